@@ -1,0 +1,37 @@
+#pragma once
+// The shuffle: puts the ten questions of the selected data file in a new
+// random order, each answer moving with its question, and makes the result
+// the print buffer of the host window's data folder.
+
+#include <QString>
+
+namespace shuffle {
+
+// The four controls that both windows share by name.
+class ShuffleHost {
+public:
+    virtual ~ShuffleHost() = default;
+    virtual QString dataFolder() const = 0;        // Dir1's path
+    virtual QString selectedFileName() const = 0;  // File1's selection, empty when none
+    virtual void setText1(const QString& text) = 0;
+    virtual void setText2(const QString& text) = 0;
+    // Each window's own failure handling (message and what follows).
+    virtual void reportShuffleFailure() = 0;
+};
+
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void reseedFromClock() = 0;
+    virtual double next() = 0;  // 0 <= r < 1
+};
+
+RandomSource& systemRandom();
+
+// Returns true on success; on failure calls host.reportShuffleFailure().
+bool runShuffle(ShuffleHost& host, RandomSource& random = systemRandom());
+
+inline const QString kMainWindowShuffleFailure = QStringLiteral("並べ替えるデータが読み込まれていません。");
+inline const QString kEditorShuffleFailure = QStringLiteral("並べ替えるデータが読み込まれていません");
+
+}  // namespace shuffle

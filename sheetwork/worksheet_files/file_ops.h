@@ -1,0 +1,66 @@
+#pragma once
+// Every file operation the commands use, in one place. Text is CP932 on
+// disk; lines end at CR LF, a lone CR or a lone LF; every line we write ends
+// with CR LF. A failure comes back as a FileError value, never as an
+// exception, so no command can leak one into the event loop.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace worksheet {
+
+struct FileError {
+    enum class Kind { NotFound, Unreadable, TooLarge, Unwritable, NotDeleted, NotRenamed, Unrepresentable };
+    Kind kind;
+    QString path;
+    QString detail;  // for Unrepresentable: the characters CP932 cannot hold
+};
+
+template <typename T>
+using Result = std::variant<T, FileError>;
+
+using Status = std::optional<FileError>;  // empty = success
+
+// Refused as too large beyond this many bytes; a worksheet is a few hundred.
+inline constexpr qint64 kMaxTextFileBytes = 1 << 20;
+
+// Folder joined with a name: "/" between them unless the folder ends with it.
+QString joinPath(const QString& folder, const QString& name);
+
+// Read whole: every line followed by CR LF, whatever ended it in the file.
+Result<QString> readWholeText(const QString& path);
+
+// Write a text box's content and one more CR LF, replacing the file
+// atomically: a failure leaves the old file whole. Text that CP932 cannot
+// hold is refused (Kind::Unrepresentable) and nothing is written.
+Status writeText(const QString& path, const QString& text);
+
+// Append one line and CR LF; creates the file when absent.
+Status appendLine(const QString& path, const QString& line);
+
+Status renameFile(const QString& from, const QString& to);
+Status deleteFile(const QString& path);  // a missing file is a failure
+bool fileExists(const QString& path);     // a regular file (not a folder)
+
+// Reads numbered lines strictly forward from line 1.
+class LineReader {
+public:
+    static Result<std::unique_ptr<LineReader>> open(const QString& path);
+    // The next line without its end; empty optional at the end of the file.
+    std::optional<QString> nextLine();
+    int linesRead() const { return linesRead_; }
+
+private:
+    explicit LineReader(QStringList lines) : lines_(std::move(lines)) {}
+    QStringList lines_;
+    int linesRead_ = 0;
+};
+
+// Japanese text for a message box that names the failure.
+QString describe(const FileError& error);
+
+}  // namespace worksheet

@@ -1,0 +1,13 @@
+#pragma once
+// The load of a worksheet data file, shared by the main window, the data
+// editor and command-line printing: delete the scratch file (a missing one is
+// no failure), read the data file whole, write the print buffer.
+
+#include "file_ops.h"
+
+namespace worksheet {
+
+// Returns the preview text: every line of the file followed by CR LF.
+Result<QString> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName);
+
+}  // namespace worksheet
