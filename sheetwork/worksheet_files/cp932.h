@@ -10,7 +10,9 @@ namespace worksheet {
 QString decodeCp932(QByteArrayView bytes);
 
 // Encodes text; characters CP932 cannot hold are collected (each once, in
-// order) into *unrepresentable and the result is then not to be used.
+// order) into *unrepresentable and written as "?", as Windows writes them.
+// Of duplicate codes (NEC row 13 / JIS X 0208, NEC-selected IBM / IBM
+// extensions) one form comes back, the one Windows writes.
 QByteArray encodeCp932(QStringView text, QString* unrepresentable = nullptr);
 
 // Lines of a decoded text: CR LF, a lone CR and a lone LF end a line; the

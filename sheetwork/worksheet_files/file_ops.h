@@ -34,12 +34,21 @@ QString joinPath(const QString& folder, const QString& name);
 // Read whole: every line followed by CR LF, whatever ended it in the file.
 Result<QString> readWholeText(const QString& path);
 
-// Write a text box's content and one more CR LF, replacing the file
-// atomically: a failure leaves the old file whole. Text that CP932 cannot
-// hold is refused (Kind::Unrepresentable) and nothing is written.
-Status writeText(const QString& path, const QString& text);
+// What to do with characters CP932 cannot hold. A teacher's own text is
+// refused so nothing is lost silently; text that was read from a file (the
+// print buffer, the shuffle's lines) can only hold U+FFFD for bytes that were
+// already invalid, and gets "?" there, so a damaged data file still loads.
+enum class OnUnrepresentable { Refuse, Substitute };
 
-// Append one line and CR LF; creates the file when absent.
+// Write a text box's content and one more CR LF, replacing the file
+// atomically: a failure leaves the old file whole. Every line end in the
+// text (CR LF, CR or LF) is written as CR LF. Text that CP932 cannot hold is
+// refused (Kind::Unrepresentable) and nothing is written, unless Substitute.
+Status writeText(const QString& path, const QString& text,
+                 OnUnrepresentable onUnrepresentable = OnUnrepresentable::Refuse);
+
+// Append one line and CR LF; creates the file when absent. Characters CP932
+// cannot hold become "?" (the line was read from a file).
 Status appendLine(const QString& path, const QString& line);
 
 Status renameFile(const QString& from, const QString& to);

@@ -1,0 +1,223 @@
+#include "shuffle.h"
+
+#include "../worksheet_files/file_ops.h"
+#include "../worksheet_files/working_files.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <random>
+
+namespace shuffle {
+namespace {
+
+using worksheet::FileError;
+using worksheet::LineReader;
+
+constexpr int kHeadingLines = 3;
+constexpr int kQuestions = 10;
+constexpr int kFirstQuestionLine = 4;
+constexpr int kLastQuestionLine = 13;
+constexpr int kAnswerOffset = 10;  // the answer to the question on line q is on line q + 10
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// Entry n holds the file line of the question at position n (1 to 10); the
+// other entries stay empty.
+using PickTable = std::array<int, 31>;
+
+// The data file opened afresh, from its start, for every line taken.
+std::unique_ptr<LineReader> openFromStart(const QString& path) {
+    auto opened = LineReader::open(path);
+    if (std::holds_alternative<FileError>(opened))
+        return nullptr;
+    return std::move(std::get<std::unique_ptr<LineReader>>(opened));
+}
+
+// Reads lines 1 to `lineNumber`; empty when the file ends before it.
+std::optional<QString> readThrough(LineReader& reader, int lineNumber) {
+    std::optional<QString> line;
+    while (reader.linesRead() < lineNumber) {
+        line = reader.nextLine();
+        if (!line)
+            return std::nullopt;
+    }
+    return line;
+}
+
+bool pickedBefore(const PickTable& picks, int position, int line) {
+    for (int earlier = 1; earlier < position; ++earlier)
+        if (picks[earlier] == line)
+            return true;
+    return false;
+}
+
+// Draws until a question line not yet picked comes up.
+int drawQuestionLine(RandomSource& random, const PickTable& picks, int position) {
+    for (;;) {
+        const int x = static_cast<int>(random.next() * 100);
+        if (x >= kFirstQuestionLine && x <= kLastQuestionLine && !pickedBefore(picks, position, x))
+            return x;
+    }
+}
+
+// One run; every file it opens is closed when it returns, also on failure.
+class ShuffleRun {
+public:
+    ShuffleRun(ShuffleHost& host, RandomSource& random)
+        : host_(host),
+          random_(random),
+          scratch_(worksheet::joinPath(host.dataFolder(), worksheet::kScratchFileName)),
+          printBuffer_(worksheet::joinPath(host.dataFolder(), worksheet::kPrintBufferName)) {}
+
+    bool run() {
+        return removeLeftoverScratch() && removePrintBuffer() && readHeading() && takeQuestions() &&
+               takeAnswers() && readResult() && rewriteScratch() && renameScratchToPrintBuffer();
+    }
+
+private:
+    bool removeLeftoverScratch() {
+        return !worksheet::fileExists(scratch_) || !worksheet::deleteFile(scratch_);
+    }
+
+    // Deleting the buffer is also the test that data was loaded here.
+    bool removePrintBuffer() { return !worksheet::deleteFile(printBuffer_); }
+
+    QString showSelectedFile() {
+        const QString name = host_.selectedFileName();
+        host_.setText1(name);
+        return name.isEmpty() ? QString() : worksheet::joinPath(host_.dataFolder(), name);
+    }
+
+    bool readHeading() {
+        const QString dataFile = showSelectedFile();
+        if (dataFile.isEmpty())
+            return false;
+        auto reader = openFromStart(dataFile);
+        if (!reader)
+            return false;
+        for (int line = 1; line <= kHeadingLines; ++line) {
+            const auto text = reader->nextLine();
+            if (!text)
+                return false;
+            heading_ += *text + kLineEnd;
+        }
+        host_.setText2(heading_);
+        return true;
+    }
+
+    bool takeQuestions() {
+        for (int position = 1; position <= kQuestions; ++position) {
+            const QString dataFile = showSelectedFile();
+            if (dataFile.isEmpty())
+                return false;
+            auto reader = openFromStart(dataFile);
+            if (!reader)
+                return false;
+            random_.reseedFromClock();
+            picks_[position] = drawQuestionLine(random_, picks_, position);
+            if (!takeLine(*reader, picks_[position]))
+                return false;
+        }
+        return true;
+    }
+
+    bool takeAnswers() {
+        for (int position = 1; position <= kQuestions; ++position) {
+            const QString dataFile = showSelectedFile();
+            if (dataFile.isEmpty())
+                return false;
+            auto reader = openFromStart(dataFile);
+            if (!reader || !takeLine(*reader, picks_[position] + kAnswerOffset))
+                return false;
+        }
+        return true;
+    }
+
+    // Shows the line, lets the data file go, and appends the line to the
+    // scratch file, which is opened and closed for this one line.
+    bool takeLine(LineReader& reader, int lineNumber) {
+        const auto line = readThrough(reader, lineNumber);
+        if (!line)
+            return false;
+        host_.setText2(*line);
+        return !worksheet::appendLine(scratch_, *line);
+    }
+
+    bool readResult() {
+        auto reader = openFromStart(scratch_);
+        if (!reader)
+            return false;
+        result_ = heading_;
+        while (const auto line = reader->nextLine())
+            result_ += *line + kLineEnd;
+        host_.setText2(result_);
+        return true;
+    }
+
+    // The lines came from the data file; only its invalid bytes (U+FFFD)
+    // could fail to go back, and they are written as "?".
+    bool rewriteScratch() {
+        return !worksheet::writeText(scratch_, result_, worksheet::OnUnrepresentable::Substitute);
+    }
+
+    bool renameScratchToPrintBuffer() { return !worksheet::renameFile(scratch_, printBuffer_); }
+
+    ShuffleHost& host_;
+    RandomSource& random_;
+    const QString scratch_;
+    const QString printBuffer_;
+    QString heading_;
+    QString result_;
+    PickTable picks_{};
+};
+
+// Mersenne Twister whose reseed stirs a fine clock reading into the state it
+// already has: reseeds that fall on the same coarse tick, as the ten of one
+// run and runs in quick succession do, still lead to different numbers.
+class ClockMixedRandom final : public RandomSource {
+public:
+    ClockMixedRandom() {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        engine_.seed(seed);
+        reseedFromClock();
+    }
+
+    void reseedFromClock() override {
+        const auto ticks = static_cast<std::uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        const std::uint64_t state1 = engine_();
+        const std::uint64_t state2 = engine_();
+        std::seed_seq seed{lowHalf(state1), highHalf(state1), lowHalf(state2), highHalf(state2),
+                           lowHalf(ticks),  highHalf(ticks)};
+        engine_.seed(seed);
+    }
+
+    double next() override {
+        // The top 53 bits as a fraction: always below 1.
+        return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+    }
+
+private:
+    static std::uint32_t lowHalf(std::uint64_t value) { return static_cast<std::uint32_t>(value); }
+    static std::uint32_t highHalf(std::uint64_t value) { return static_cast<std::uint32_t>(value >> 32); }
+
+    std::mt19937_64 engine_;
+};
+
+}  // namespace
+
+RandomSource& systemRandom() {
+    static ClockMixedRandom source;
+    return source;
+}
+
+bool runShuffle(ShuffleHost& host, RandomSource& random) {
+    if (ShuffleRun(host, random).run())
+        return true;
+    host.reportShuffleFailure();
+    return false;
+}
+
+}  // namespace shuffle
