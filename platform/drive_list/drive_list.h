@@ -11,6 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+class QKeyEvent;
+
 namespace platform {
 
 struct Volume {
@@ -20,16 +24,29 @@ struct Volume {
 
 std::vector<Volume> pickableVolumes();
 
+// The rule pickableVolumes applies to each mounted volume; homeRoot is the
+// root path of the volume holding the home folder.
+bool isPickableVolume(const QString& rootPath, const QByteArray& fileSystemType, const QString& homeRoot);
+
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
     explicit DriveListBox(QWidget* parent = nullptr);
     QString drive() const;                  // root path of the chosen volume
     void setDriveFor(const QString& path);  // choose the volume holding path, without emitting
+    void showPopup() override;              // volumes are listed afresh, media come and go
 signals:
     void driveChanged(const QString& rootPath);  // the user chose another volume
+
+private:
+    void fillVolumes();
+    QString drive_;
 };
 
+// Every successful open, by setPath or by the user (double-click or Enter on
+// an entry), emits pathChanged, so a window refreshes its file list in one
+// place. Every failed open emits folderUnavailable and leaves the list on the
+// last good folder.
 class FolderListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -37,10 +54,19 @@ public:
     QString path() const;
     // Opens path; false (and the list unchanged) when it cannot be read.
     bool setPath(const QString& path);
+    // The folder an entry stands for (ancestors first, then sub-folders).
+    QString entryPath(int row) const;
 signals:
     void pathChanged(const QString& path);
     // A folder that has gone away or cannot be read; the window shows a message.
     void folderUnavailable(const QString& path);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void openEntry(QListWidgetItem* item);
+    QString path_;
 };
 
 class FileListBox : public QListWidget {
@@ -52,7 +78,15 @@ public:
     QString path() const;
     QString selectedFileName() const;         // empty when none
 signals:
+    // A click on a name, or moving to it with the keyboard.
     void fileClicked(const QString& fileName);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QStringList nameFilters_;
+    QString path_;
 };
 
 }  // namespace platform
