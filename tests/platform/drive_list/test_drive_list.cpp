@@ -253,6 +253,9 @@ TEST_F(FolderListTest, TheRootShowsItselfAndItsSubFolders)
 
 int main(int argc, char** argv)
 {
+    // Test discovery runs this without the test's environment; no display here.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
