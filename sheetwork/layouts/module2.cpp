@@ -1,0 +1,17 @@
+#include "module2.h"
+
+#include "sheet_layout.h"
+
+namespace Module2 {
+
+void PrintSheetText(worksheet::LineReader& buffer, platform::PrinterPage& page, double paperScale)
+{
+    layouts::printSheetText(buffer, page, paperScale, layouts::kLayout1RowPitch);
+}
+
+void DrawSheetFrame(platform::PrinterPage& page, double paperScale)
+{
+    layouts::drawSheetFrame(page, paperScale, layouts::kLayout1RowPitch);
+}
+
+}  // namespace Module2

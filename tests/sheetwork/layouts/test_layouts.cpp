@@ -1,0 +1,214 @@
+// Module2 and Module3 against the sheet tables, on the recording page.
+
+#include "../../../sheetwork/layouts/module2.h"
+#include "../../../sheetwork/layouts/module3.h"
+#include "../../../sheetwork/layouts/sheet_layout.h"
+#include "../../../sheetwork/worksheet_files/file_ops.h"
+#include "sheet_fixture.h"
+
+#include <functional>
+
+using sheet_fixture::DataFolder;
+using sheet_fixture::Drawn;
+using sheet_fixture::Placed;
+
+namespace {
+
+struct Layout {
+    const char* name;
+    std::function<void(worksheet::LineReader&, platform::PrinterPage&, double)> printSheetText;
+    std::function<void(platform::PrinterPage&, double)> drawSheetFrame;
+    double rowPitch;  // from the row tables: 67 - 48 and 64 - 48
+};
+
+const Layout kLayout1{"Module2", Module2::PrintSheetText, Module2::DrawSheetFrame, 19};
+const Layout kLayout2{"Module3", Module3::PrintSheetText, Module3::DrawSheetFrame, 16};
+
+std::unique_ptr<worksheet::LineReader> openBuffer(const DataFolder& folder)
+{
+    auto opened = worksheet::LineReader::open(folder.bufferPath());
+    EXPECT_TRUE(std::holds_alternative<std::unique_ptr<worksheet::LineReader>>(opened));
+    return std::move(std::get<std::unique_ptr<worksheet::LineReader>>(opened));
+}
+
+float at(double base, double f) { return static_cast<float>(base * f); }
+
+const QStringList kCircled = {"①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨", "⑩"};
+
+// The texts both procedures print, in order, straight from the tables.
+std::vector<Placed> expectedTexts(const QStringList& sheet, double f, double pitch)
+{
+    auto y = [&](int k) { return 48 + pitch * (k - 1); };
+    const QRgb black = qRgb(0, 0, 0);
+    std::vector<Placed> texts = {{0, at(18, f), at(17, f), at(16, f), black, sheet[0]},
+                                 {0, at(18, f), at(26, f), at(12, f), black, sheet[1]},
+                                 {0, at(15, f), at(35, f), at(12, f), black, sheet[2]}};
+    for (int k = 1; k <= 10; ++k)
+        texts.push_back({0, at(19, f), at(y(k), f), at(12, f), black, sheet[2 + k]});
+    texts.push_back({0, at(80, f), at(18, f), at(11, f), black, "前"});
+    texts.push_back({0, at(80, f), at(26, f), at(11, f), black, "名"});
+    texts.push_back({0, at(155, f), at(16, f), at(11, f), black, "点"});
+    for (int k = 1; k <= 10; ++k)
+        texts.push_back({0, at(13, f), at(y(k), f), at(12, f), black, kCircled[k - 1]});
+    for (int k = 1; k <= 10; ++k)
+        texts.push_back({0, at(111, f), at(y(k), f), at(12, f), black, kCircled[k - 1]});
+    return texts;
+}
+
+std::vector<Drawn> expectedLines(double f, double pitch)
+{
+    const QRgb black = qRgb(0, 0, 0);
+    auto segment = [&](int width, double x1, double y1, double x2, double y2) {
+        return Drawn{0, 6, width, 0, at(x1, f), at(y1, f), at(x2, f), at(y2, f), black};
+    };
+    std::vector<Drawn> lines = {segment(6, 15, 15, 160, 15), segment(6, 15, 15, 15, 33),
+                                segment(6, 15, 33, 160, 33), segment(6, 160, 15, 160, 33),
+                                segment(6, 79, 15, 79, 33),  segment(3, 85, 15, 85, 33),
+                                segment(3, 143, 15, 143, 33)};
+    for (int k = 1; k <= 10; ++k) {
+        const double t = 43 + pitch * (k - 1);
+        lines.push_back({0, 22, 1, 0, at(116, f), at(t, f), at(160, f), at(t + 14, f), black});
+        lines.push_back({0, 22, 1, 0, at(110, f), at(t, f), at(116, f), at(t + 14, f), black});
+    }
+    return lines;
+}
+
+void expectSameTexts(const std::vector<Placed>& actual, const std::vector<Placed>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actual[i].text, expected[i].text);
+        EXPECT_EQ(actual[i].x, expected[i].x);
+        EXPECT_EQ(actual[i].y, expected[i].y);
+        EXPECT_EQ(actual[i].size, expected[i].size);
+    }
+}
+
+void expectSameLines(const std::vector<Drawn>& actual, const std::vector<Drawn>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actual[i].mode, expected[i].mode);
+        EXPECT_EQ(actual[i].width, expected[i].width);
+        EXPECT_EQ(actual[i].style, expected[i].style);
+        EXPECT_EQ(actual[i].x1, expected[i].x1);
+        EXPECT_EQ(actual[i].y1, expected[i].y1);
+        EXPECT_EQ(actual[i].x2, expected[i].x2);
+        EXPECT_EQ(actual[i].y2, expected[i].y2);
+        EXPECT_EQ(actual[i].colour, expected[i].colour);
+    }
+}
+
+}  // namespace
+
+TEST(Layouts, DrawTheTablesOfBothLayoutsOnEveryPaperSize)
+{
+    DataFolder folder;
+    const QStringList sheet = sheet_fixture::sampleSheet();
+    folder.load("sheet.dat", sheet);
+    for (const Layout* layout : {&kLayout1, &kLayout2}) {
+        for (double f : {1.17, 0.82, 1.0, 0.7}) {
+            SCOPED_TRACE(std::string(layout->name) + " f=" + std::to_string(f));
+            platform::RecordingPrinterPage page;
+            auto buffer = openBuffer(folder);
+            layout->printSheetText(*buffer, page, f);
+            layout->drawSheetFrame(page, f);
+
+            const sheet_fixture::Reading reading = sheet_fixture::read(page.calls);
+            expectSameTexts(reading.texts, expectedTexts(sheet, f, layout->rowPitch));
+            expectSameLines(reading.lines, expectedLines(f, layout->rowPitch));
+            EXPECT_EQ(reading.documentsEnded, 0);
+        }
+    }
+}
+
+TEST(Layouts, HeadingLineOneScalesWithThePaper)
+{
+    struct Case {
+        double f;
+        float x, y, size;
+    };
+    const Case cases[] = {{1.0, 18, 17, 16}, {1.17, 21.06f, 19.89f, 18.72f}, {0.7, 12.6f, 11.9f, 11.2f}};
+    DataFolder folder;
+    folder.load("sheet.dat", sheet_fixture::sampleSheet());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        platform::RecordingPrinterPage page;
+        Module2::PrintSheetText(*openBuffer(folder), page, c.f);
+        const Placed first = sheet_fixture::read(page.calls).texts.at(0);
+        EXPECT_FLOAT_EQ(first.x, c.x);
+        EXPECT_FLOAT_EQ(first.y, c.y);
+        EXPECT_FLOAT_EQ(first.size, c.size);
+    }
+}
+
+TEST(Layouts, RowsOfLayout2EndAt201AndOfLayout1At228)
+{
+    for (const auto& [layout, lastBoxEnd] : {std::pair{&kLayout1, 228.0f}, std::pair{&kLayout2, 201.0f}}) {
+        platform::RecordingPrinterPage page;
+        layout->drawSheetFrame(page, 1.0);
+        EXPECT_EQ(sheet_fixture::read(page.calls).lines.back().y2, lastBoxEnd) << layout->name;
+    }
+}
+
+TEST(Layouts, FrameLeavesSize12WidthOneSolid)
+{
+    platform::RecordingPrinterPage page;
+    Module3::DrawSheetFrame(page, 0.82);
+    auto last = [&](const char* op) {
+        for (auto it = page.calls.rbegin(); it != page.calls.rend(); ++it)
+            if (it->op == op)
+                return *it;
+        return platform::RecordedCall{};
+    };
+    EXPECT_EQ(last("FontSize").x1, at(12, 0.82));
+    EXPECT_EQ(last("DrawWidth").value, 1);
+    EXPECT_EQ(last("DrawStyle").value, 0);
+    // The layout never sets colour, face, scale mode, nor ends a document.
+    for (const auto& call : page.calls)
+        EXPECT_TRUE(call.op != "ForeColor" && call.op != "FontName" && call.op != "ScaleMode" && call.op != "EndDoc")
+            << call.op.toStdString();
+}
+
+TEST(Layouts, ReadExactlyThirteenLinesAndPrintThemUnchanged)
+{
+    DataFolder folder;
+    QStringList sheet = sheet_fixture::sampleSheet();
+    sheet[1] = QString();                                // an empty heading line
+    sheet[4] = QStringLiteral("  前後に空白  ");          // kept as it is
+    sheet[5] = QString(60, QChar(u'長'));                 // runs on over the boxes
+    folder.load("sheet.dat", sheet);
+
+    for (const Layout* layout : {&kLayout1, &kLayout2}) {
+        platform::RecordingPrinterPage page;
+        auto buffer = openBuffer(folder);
+        layout->printSheetText(*buffer, page, 1.0);
+        EXPECT_EQ(buffer->linesRead(), 13);
+        EXPECT_EQ(buffer->nextLine(), sheet[13]);  // the first answer is left for the job
+
+        const auto texts = sheet_fixture::read(page.calls).texts;
+        ASSERT_EQ(texts.size(), 13u);
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(texts[i].text, sheet[i]) << i;
+        // The empty line is still placed: its position is set before an empty print.
+        EXPECT_EQ(texts[1].x, 18.0f);
+        EXPECT_EQ(texts[1].y, 26.0f);
+    }
+}
+
+TEST(Layouts, ShortBufferStopsAtTheMissingLine)
+{
+    DataFolder folder;
+    folder.load("short.dat", sheet_fixture::sampleSheet().mid(0, 11));  // buffer: 11 lines and an empty one
+    platform::RecordingPrinterPage page;
+    auto buffer = openBuffer(folder);
+    try {
+        Module2::PrintSheetText(*buffer, page, 1.0);
+        FAIL() << "a 12-line buffer must not print a sheet";
+    } catch (const layouts::BufferExhausted& error) {
+        EXPECT_EQ(error.lineNumber(), 13);
+    }
+    EXPECT_EQ(sheet_fixture::read(page.calls).texts.size(), 12u);
+}
