@@ -1,0 +1,222 @@
+// The file operations: paths, reading, atomic writing, appending, limits.
+
+#include "../../../sheetwork/worksheet_files/file_ops.h"
+#include "temp_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/mount.h>
+
+using namespace Qt::StringLiterals;
+using namespace worksheet;
+using worksheet_test::readBytes;
+using worksheet_test::writeBytes;
+
+namespace {
+
+TEST(JoinPath, PutsOneSlashBetweenFolderAndName) {
+    EXPECT_EQ(joinPath(u"/home/sensei/漢字"_s, u"drill.da1"_s), u"/home/sensei/漢字/drill.da1"_s);
+    EXPECT_EQ(joinPath(u"/"_s, u"drill.da1"_s), u"/drill.da1"_s);
+    EXPECT_EQ(joinPath(u"/media/usb/"_s, u"a.dat"_s), u"/media/usb/a.dat"_s);
+}
+
+class FileOps : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return joinPath(dir_.path(), name); }
+    QTemporaryDir dir_;
+};
+
+std::optional<FileError::Kind> kindOf(const Status& status) {
+    if (status)
+        return status->kind;
+    return std::nullopt;
+}
+
+template <typename T>
+std::optional<FileError::Kind> errorKindOf(const Result<T>& result) {
+    if (auto* error = std::get_if<FileError>(&result))
+        return error->kind;
+    return std::nullopt;
+}
+
+TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesTheSameLines) {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"a\r\nb\r\n", u"a\r\nb\r\n"_s},
+        {"a\rb", u"a\r\nb\r\n"_s},
+        {"a\nb\n", u"a\r\nb\r\n"_s},
+        {"a\r\n\r\n\nb", u"a\r\n\r\n\r\nb\r\n"_s},
+        {"", QString()},
+        {"\x8A\xBF\x8E\x9A", u"漢字\r\n"_s},
+    };
+    for (const auto& entry : cases) {
+        writeBytes(path(u"data.dat"_s), entry.bytes);
+        const auto text = readWholeText(path(u"data.dat"_s));
+        ASSERT_FALSE(errorKindOf(text)) << entry.bytes.toHex().toStdString();
+        EXPECT_EQ(std::get<QString>(text), entry.text) << entry.bytes.toHex().toStdString();
+
+        auto opened = LineReader::open(path(u"data.dat"_s));
+        ASSERT_FALSE(errorKindOf(opened));
+        auto& reader = *std::get<std::unique_ptr<LineReader>>(opened);
+        QString again;
+        while (const auto line = reader.nextLine())
+            again += *line + u"\r\n"_s;
+        EXPECT_EQ(again, entry.text);
+        EXPECT_FALSE(reader.nextLine().has_value());
+    }
+}
+
+TEST_F(FileOps, LineReaderCountsTheLinesReadStrictlyForward) {
+    writeBytes(path(u"data.dat"_s), "one\r\n\r\nthree");
+    auto opened = LineReader::open(path(u"data.dat"_s));
+    ASSERT_FALSE(errorKindOf(opened));
+    auto& reader = *std::get<std::unique_ptr<LineReader>>(opened);
+    EXPECT_EQ(reader.linesRead(), 0);
+    EXPECT_EQ(reader.nextLine(), u"one"_s);
+    EXPECT_EQ(reader.nextLine(), QString());
+    EXPECT_EQ(reader.nextLine(), u"three"_s);
+    EXPECT_EQ(reader.linesRead(), 3);
+    EXPECT_EQ(reader.nextLine(), std::nullopt);
+    EXPECT_EQ(reader.linesRead(), 3);
+}
+
+TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading) {
+    EXPECT_EQ(errorKindOf(readWholeText(path(u"vanished.dat"_s))), FileError::Kind::NotFound);
+    EXPECT_EQ(errorKindOf(LineReader::open(path(u"vanished.dat"_s))), FileError::Kind::NotFound);
+    EXPECT_EQ(errorKindOf(readWholeText(dir_.path())), FileError::Kind::Unreadable);
+
+    QByteArray atLimit(kMaxTextFileBytes, 'a');
+    writeBytes(path(u"limit.dat"_s), atLimit);
+    EXPECT_FALSE(errorKindOf(readWholeText(path(u"limit.dat"_s))));
+    writeBytes(path(u"big.dat"_s), atLimit + 'a');
+    EXPECT_EQ(errorKindOf(readWholeText(path(u"big.dat"_s))), FileError::Kind::TooLarge);
+    EXPECT_EQ(errorKindOf(LineReader::open(path(u"big.dat"_s))), FileError::Kind::TooLarge);
+
+    // A device reports size 0 but never ends: the read stops at the limit.
+    EXPECT_EQ(errorKindOf(readWholeText(u"/dev/zero"_s)), FileError::Kind::TooLarge);
+}
+
+TEST_F(FileOps, WriteTextAddsOneCrLfAndWritesEveryLineEndAsCrLf) {
+    ASSERT_FALSE(writeText(path(u"out.dat"_s), u"漢字\r\nかな\nカナ\rabc\r\n"_s));
+    EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\r\n"
+                                                        "\x83J\x83i\r\nabc\r\n\r\n"));
+    ASSERT_FALSE(writeText(path(u"out.dat"_s), QString()));
+    EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\r\n"));
+}
+
+TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine) {
+    const QByteArray teachersFile = "\x8A\xBF\x8E\x9A\x83\x65\x83\x58\x83\x67\r\n"  // 漢字テスト
+                                    "\x87\x40\x87\x49\x87\x8A\r\n"                  // ①⑩㈱
+                                    "\xFB\xFC\xFA\xB1\x81\x60\x81\x7C\x81\xCA\x81\x61\r\n"  // 髙﨑～－￢∥
+                                    "\xB1\xB2\xB3 abc~\\\r\n";
+    writeBytes(path(u"teacher.dat"_s), teachersFile);
+    const auto text = readWholeText(path(u"teacher.dat"_s));
+    ASSERT_FALSE(errorKindOf(text));
+    ASSERT_FALSE(writeText(path(u"teacher.dat"_s), std::get<QString>(text)));
+    EXPECT_EQ(readBytes(path(u"teacher.dat"_s)), teachersFile + "\r\n");
+}
+
+TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritten) {
+    writeBytes(path(u"old.dat"_s), "old\r\n");
+    const Status refused = writeText(path(u"old.dat"_s), u"𠮟る😀と𠮟"_s);
+    ASSERT_EQ(kindOf(refused), FileError::Kind::Unrepresentable);
+    EXPECT_EQ(refused->detail, u"𠮟😀"_s);
+    EXPECT_TRUE(describe(*refused).contains(u"「𠮟」「😀」"_s)) << describe(*refused).toStdString();
+    EXPECT_EQ(readBytes(path(u"old.dat"_s)), QByteArray("old\r\n"));
+
+    EXPECT_EQ(kindOf(writeText(path(u"new.dat"_s), u"😀"_s)), FileError::Kind::Unrepresentable);
+    EXPECT_FALSE(fileExists(path(u"new.dat"_s)));
+
+    ASSERT_FALSE(writeText(path(u"new.dat"_s), u"a\uFFFDb"_s, OnUnrepresentable::Substitute));
+    EXPECT_EQ(readBytes(path(u"new.dat"_s)), QByteArray("a?b\r\n"));
+}
+
+TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue) {
+    writeBytes(path(u"plain"_s), "x");
+    const QString impossible = path(u"plain/drill.da1"_s);
+    EXPECT_EQ(kindOf(writeText(impossible, u"a"_s)), FileError::Kind::Unwritable);
+    EXPECT_EQ(kindOf(appendLine(impossible, u"a"_s)), FileError::Kind::Unwritable);
+    EXPECT_FALSE(describe(*writeText(impossible, u"a"_s)).isEmpty());
+}
+
+// A 64 KB tmpfs filled to the last block: the save fails and the old file
+// stays whole, with no temporary file left beside it.
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "mounting a small tmpfs needs root";
+        mounted_ = true;
+    }
+    void TearDown() override {
+        if (mounted_)
+            ::umount(QFile::encodeName(dir_.path()).constData());
+    }
+    void fillTheDisk() {
+        QFile filler(joinPath(dir_.path(), u"filler"_s));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole) {
+    const QString target = joinPath(dir_.path(), u"drill.dat"_s);
+    const QByteArray old = "\x8A\xBF\x8E\x9A\r\nold text\r\n";
+    writeBytes(target, old);
+    fillTheDisk();
+
+    QString longText;
+    for (int i = 0; i < 4000; ++i)
+        longText += u"新しい問題の行です\r\n"_s;
+    const Status failed = writeText(target, longText);
+    EXPECT_EQ(kindOf(failed), FileError::Kind::Unwritable);
+    EXPECT_EQ(readBytes(target), old);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"drill.dat"_s, u"filler"_s}));
+
+    EXPECT_EQ(kindOf(appendLine(joinPath(dir_.path(), u"drill.da0"_s), longText)), FileError::Kind::Unwritable);
+}
+
+TEST_F(FileOps, AppendLineCreatesTheFileThenAppendsOneLineEachTime) {
+    const QString scratch = path(u"drill.da0"_s);
+    ASSERT_FALSE(appendLine(scratch, u"問一"_s));
+    ASSERT_FALSE(appendLine(scratch, QString()));
+    ASSERT_FALSE(appendLine(scratch, u"x\uFFFD"_s));
+    EXPECT_EQ(readBytes(scratch), QByteArray("\x96\xE2\x88\xEA\r\n\r\nx?\r\n"));
+}
+
+TEST_F(FileOps, RenameDeleteAndExists) {
+    const QString from = path(u"drill.da0"_s);
+    const QString to = path(u"drill.da1"_s);
+    EXPECT_FALSE(fileExists(from));
+    EXPECT_FALSE(fileExists(dir_.path()));  // a folder is not a file
+    EXPECT_EQ(kindOf(renameFile(from, to)), FileError::Kind::NotRenamed);
+    EXPECT_EQ(kindOf(deleteFile(from)), FileError::Kind::NotFound);
+
+    writeBytes(from, "x\r\n");
+    EXPECT_TRUE(fileExists(from));
+    ASSERT_FALSE(renameFile(from, to));
+    EXPECT_FALSE(fileExists(from));
+    EXPECT_EQ(readBytes(to), QByteArray("x\r\n"));
+    ASSERT_FALSE(deleteFile(to));
+    EXPECT_FALSE(fileExists(to));
+}
+
+TEST(Describe, EveryKindGivesAJapaneseMessageWithTheFileName) {
+    using Kind = FileError::Kind;
+    for (Kind kind : {Kind::NotFound, Kind::Unreadable, Kind::TooLarge, Kind::Unwritable, Kind::NotDeleted,
+                      Kind::NotRenamed}) {
+        const QString message = describe(FileError{kind, u"/home/sensei/かんじ.dat"_s, {}});
+        EXPECT_TRUE(message.contains(u"「かんじ.dat」"_s)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(u'。')) << message.toStdString();
+    }
+}
+
+}  // namespace
