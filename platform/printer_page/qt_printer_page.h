@@ -5,6 +5,9 @@
 // to CUPS with copies and collation as job options; a job CUPS refuses is a
 // failure. PDF file: every document of the run goes into the one file, each
 // starting on a new page; the file appears only when commit() succeeds.
+//
+// Millimetres count from the top-left corner of the printable area: the
+// margins of the printer's page layout for a queue, none for a PDF file.
 
 #include "printer_page.h"
 
@@ -24,12 +27,19 @@ public:
     ~QtPrinterPage() override;
 
     // For the printer dialog layer: the QPrinter the next document uses.
-    // The dialog may switch it to PDF output; the page follows.
+    // Its printer name, page size and collation are honoured; copies and
+    // orientation come from setCopies()/setOrientation(). The dialog may
+    // switch it to PDF output (outputFileName): then the documents of the
+    // job, counted from this call, are written into that file.
     QPrinter& printer();
 
     // PDF file: write the file of every ended document; throws
     // PrinterPageError on failure. Nothing is written without it.
+    // A document still open (not ended) is not part of the file.
     void commit();
+
+    // Printer: the CUPS job id of the last document sent, 0 before any.
+    int lastJobId() const;
 
     void setScaleMode(int mode) override;
     QString fontName() const override;

@@ -1,0 +1,49 @@
+#pragma once
+// One document of the printer page, kept as the marks it is made of until
+// it is ended. Keeping marks (not painted pages) lets a failed or aborted
+// document vanish without a trace, and lets each device paint them at its
+// own resolution.
+
+#include "printer_page.h"
+
+#include <QString>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+struct TextStyle {
+    QString faceName = kDefaultVerticalFace;
+    float points = 12.0f;
+    bool bold = false;
+    bool italic = false;
+    bool strikethru = false;
+    bool underline = false;
+    QRgb colour = qRgb(0, 0, 0);
+};
+
+struct TextMark {
+    QString text;
+    TextStyle style;
+    float xMm = 0, yMm = 0;  // top-left corner of the text cell
+};
+
+struct PenStyle {
+    int dots = 1;
+    DrawStyle style = DrawStyle::Solid;
+};
+
+struct LineMark {
+    LineMode mode = LineMode::Segment;
+    float x1Mm = 0, y1Mm = 0, x2Mm = 0, y2Mm = 0;
+    PenStyle pen;
+    QRgb colour = qRgb(0, 0, 0);
+};
+
+using PageMark = std::variant<TextMark, LineMark>;
+
+struct PageDocument {
+    std::vector<PageMark> marks;
+};
+
+}  // namespace platform

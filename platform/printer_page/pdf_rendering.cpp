@@ -1,0 +1,99 @@
+#include "pdf_rendering.h"
+
+#include "printed_text.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// A printer dot is 1/300 inch on every device: a dot at 1200 dpi would
+// vanish on paper.
+constexpr double kDotsPerInch = 300.0;
+// Dotted lines: dots of two printer dots with gaps twice as long, long
+// enough to survive a 300 dpi printer and still read as dots.
+constexpr double kDotLengthInDots = 2.0;
+
+double millimetresToPixels(float mm, double dpi) { return mm * dpi / 25.4; }
+
+QPen penFor(const LineMark& line, double dpi)
+{
+    const double dot = dpi / kDotsPerInch;
+    const double width = std::max(1, line.pen.dots) * dot;
+    QPen pen(QColor(line.colour), width);
+    if (line.pen.style == DrawStyle::Dotted) {
+        const double on = std::max(kDotLengthInDots * dot, width);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setDashPattern({on / width, 2 * on / width});
+    } else {
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+void paintLine(QPainter& painter, const LineMark& line, double dpi)
+{
+    const QPointF from(millimetresToPixels(line.x1Mm, dpi), millimetresToPixels(line.y1Mm, dpi));
+    const QPointF to(millimetresToPixels(line.x2Mm, dpi), millimetresToPixels(line.y2Mm, dpi));
+    painter.setPen(penFor(line, dpi));
+    painter.setBrush(Qt::NoBrush);
+    if (line.mode == LineMode::Box)
+        painter.drawRect(QRectF(from, to).normalized());
+    else
+        painter.drawLine(from, to);
+}
+
+void paintDocument(QPainter& painter, const PageDocument& document, PrintedTextPainter& textPainter, double dpi)
+{
+    for (const PageMark& mark : document.marks) {
+        if (const auto* text = std::get_if<TextMark>(&mark))
+            textPainter.paint(painter, *text, dpi);
+        else
+            paintLine(painter, std::get<LineMark>(mark), dpi);
+    }
+}
+
+}  // namespace
+
+QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+                     PrintedTextPainter& textPainter, const QString& title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(title);
+    writer.setCreator(title);
+    if (!writer.setPageLayout(layout))
+        throw PrinterPageError("用紙の設定を使えません");
+    const double dpi = writer.resolution();
+
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw PrinterPageError("印刷の準備ができません");
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        if (i > 0 && !writer.newPage())
+            throw PrinterPageError("新しいページを始められません");
+        paintDocument(painter, *documents[i], textPainter, dpi);
+    }
+    if (!painter.end())
+        throw PrinterPageError("印刷データを作れません");
+    return bytes;
+}
+
+void writeFileWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // One write of the whole PDF: QSaveFile notices a short write then.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw PrinterPageError(("PDF ファイルを書き込めません: " + path + " (" + file.errorString() + ")").toStdString());
+}
+
+}  // namespace platform

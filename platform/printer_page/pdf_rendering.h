@@ -1,0 +1,25 @@
+#pragma once
+// Paints ended documents into a PDF, one page per document, and writes a
+// PDF file so that it appears whole or not at all.
+
+#include "page_document.h"
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+#include <vector>
+
+namespace platform {
+
+class PrintedTextPainter;
+
+// Millimetres count from the top-left corner of the layout's margins, the
+// printable area. Throws PrinterPageError when Qt cannot paint.
+QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+                     PrintedTextPainter& textPainter, const QString& title);
+
+// Writes beside path and renames over it; throws PrinterPageError and
+// leaves any earlier file untouched on failure.
+void writeFileWhole(const QString& path, const QByteArray& bytes);
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// Paints one text of the printer page: the current position is the top-left
+// corner of the text cell, the baseline lies one em-box ascent below it.
+//
+// A horizontal face is drawn as ordinary text. A vertical ("@") face is
+// shaped with HarfBuzz: full-width characters as a top-to-bottom run with
+// the vertical glyph forms, turned a quarter turn counter-clockwise so the
+// line runs towards increasing x; half-width characters upright along the
+// line. Those glyphs are drawn as outlines, because the PDF engine cannot
+// map substituted vertical forms back to characters; the same string lies
+// under them as invisible text, so the PDF still reads back line by line.
+
+#include "page_document.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+
+class QPainter;
+
+namespace platform {
+
+class PrintedTextPainter {
+public:
+    PrintedTextPainter();
+    ~PrintedTextPainter();
+    PrintedTextPainter(const PrintedTextPainter&) = delete;
+    PrintedTextPainter& operator=(const PrintedTextPainter&) = delete;
+
+    // dpi: device pixels per inch of the painter, whose origin is the
+    // top-left corner of the printable area and whose unit is one pixel.
+    void paint(QPainter& painter, const TextMark& mark, double dpi);
+
+    struct ShapingFont;
+
+private:
+    ShapingFont& shapingFont(const QString& family, bool bold, bool italic);
+    std::map<QString, std::unique_ptr<ShapingFont>> fonts_;
+};
+
+}  // namespace platform
