@@ -1,0 +1,28 @@
+#pragma once
+// The font dialog a teacher sees. Qt's QFontDialog always offers strikeout
+// and underline and knows no "@" faces, so this is a small dialog of our
+// own: face list, style, size, sample, OK and Cancel, and no effects
+// section (the flags used never ask for one, so the choice comes back with
+// no strikethrough, no underline and black).
+//
+// Faces whose names begin with "@" do not exist here; as on the original
+// platform, every family that covers Japanese is listed with its vertical
+// form "@<family>" right after it. The printer page turns "@" into vertical
+// writing. Needs a QApplication (widgets).
+
+#include "font_dialog.h"
+
+#include <QStringList>
+
+namespace platform {
+
+// Installed families (private ones left out), each Japanese one followed by
+// its "@" form.
+QStringList fontDialogFaces();
+
+class QtFontDialog final : public FontDialog {
+public:
+    std::optional<FontChoice> show(QWidget* parent, int flags) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#include "unattended_print_dialog.h"
+
+#include "../printer_page/qt_printer_page.h"
+
+#include <QPrinter>
+
+namespace platform {
+
+std::optional<PrintDialogChoice> UnattendedPrintDialog::show(QWidget*, int, const QPageSize& preselected)
+{
+    page_.printer().setPageSize(preselected);
+    return PrintDialogChoice{1, Orientation::Portrait};
+}
+
+}  // namespace platform
