@@ -1,0 +1,297 @@
+#include "editor_window.h"
+
+#include "editor_icons.h"
+
+#include "../../platform/drive_list/drive_list.h"
+#include "../worksheet_files/file_ops.h"
+#include "../worksheet_files/load.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace editor {
+
+namespace {
+
+// Geometry is kept in twips, 15 to a pixel at 96 dpi.
+constexpr int px(int twips)
+{
+    return (twips * 2 + 15) / 30;
+}
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, const QRect& geometry)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A Japanese Gothic of 12 px, whose lines are 12 px (180 twips) apart: the
+// coloured zones beside Text2 are drawn for that line height.
+QFont gothic12px()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("BIZ UDGothic"), QStringLiteral("IPAexGothic")});
+    font.setPixelSize(12);
+    return font;
+}
+
+QWidget* zone(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour)
+{
+    auto* shape = place(new QWidget(parent), name, geometry);
+    shape->setAutoFillBackground(true);
+    QPalette palette = shape->palette();
+    palette.setColor(QPalette::Window, colour);
+    shape->setPalette(palette);
+    return shape;
+}
+
+QToolButton* iconButton(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
+                        const QIcon& icon, const QString& tip)
+{
+    auto* button = place(new QToolButton(parent), name, geometry);
+    button->setText(caption);
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QString withNewlines(QString text)
+{
+    // The box holds one block per line; CR LF from a file becomes one break.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint),
+      services_(services)
+{
+    setObjectName(QStringLiteral("hensyuu"));
+    setWindowTitle(kEditorCaption);
+    setFixedSize(px(10395), px(6120));
+    setModal(true);
+    setFont(gothic12px());
+    buildControls();
+    setFocusOrder();
+    connectCommands();
+    openStartFolder();
+}
+
+void EditorWindow::buildControls()
+{
+    // The zones come first so that Text2 lies above them.
+    zone(this, "Shape7", twipRect(5880, 240, 4335, 615), QColor(255, 255, 192));
+    zone(this, "Shape8", twipRect(5880, 840, 4335, 1815), QColor(192, 255, 192));
+    zone(this, "Shape9", twipRect(5880, 2640, 4335, 1815), QColor(255, 192, 255));
+
+    frame1_ = place(new QGroupBox(QStringLiteral("データの読み込み"), this), "Frame1", twipRect(240, 240, 5415, 3135));
+    drive1_ = place(new platform::DriveListBox(frame1_), "Drive1", twipRect(240, 360, 2415, 300));
+    drive1_->setToolTip(QStringLiteral("漢字データのあるドライブを選択して下さい。"));
+    dir1_ = place(new platform::FolderListBox(frame1_), "Dir1", twipRect(240, 720, 2415, 2190));
+    dir1_->setToolTip(QStringLiteral("漢字データのあるフォルダをダブルクリックして下さい。"));
+    file1_ = place(new platform::FileListBox(frame1_), "File1", twipRect(2760, 360, 2415, 2610));
+    file1_->setPattern(kDataFilePattern);
+    file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
+
+    frame2_ = place(new QGroupBox(QStringLiteral("データの編集"), this), "Frame2", twipRect(240, 3480, 5415, 1815));
+    label4_ = place(new QLabel(QStringLiteral("ﾌｧｲﾙ名 ："), frame2_), "Label4", twipRect(1800, 240, 750, 180));
+    label4_->adjustSize();
+    text1_ = place(new QLineEdit(frame2_), "Text1", twipRect(2760, 240, 2415, 264));
+    text1_->setToolTip(QStringLiteral("ファイル名を入力して下さい。"));
+    const QString shuffleTip = QStringLiteral("漢字データをランダムに並べ替えます。");
+    command1_ = iconButton(frame2_, "Command1", twipRect(240, 600, 1575, 975), QStringLiteral("並べ替え(&K)"),
+                           shuffleIcon(), shuffleTip);
+    command3_ = iconButton(frame2_, "Command3", twipRect(1920, 600, 1575, 975), QStringLiteral("保存(&S)"),
+                           saveIcon(), QStringLiteral("漢字データを上のファイル名で保存します。"));
+    sakujyo_ = iconButton(frame2_, "sakujyo", twipRect(3600, 600, 1575, 975), QStringLiteral("削除(&D)"),
+                          deleteIcon(), QStringLiteral("上のファイル名の漢字データを削除します。"));
+
+    text2_ = place(new QPlainTextEdit(this), "Text2", twipRect(6000, 240, 4095, 5055));
+    text2_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text2_->setToolTip(QStringLiteral("この画面で編集できます。"));
+
+    command2_ = place(new QPushButton(QStringLiteral("戻る(&X)"), this), "Command2", twipRect(4560, 5520, 1215, 372));
+    command2_->setToolTip(QStringLiteral("メイン画面に戻ります。"));
+    // Enter in Text1 must not leave the editor.
+    command2_->setAutoDefault(false);
+    command2_->setDefault(false);
+}
+
+void EditorWindow::setFocusOrder()
+{
+    const QList<QWidget*> order = {drive1_, dir1_, file1_, text1_, command1_, command3_, sakujyo_, text2_, command2_};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void EditorWindow::connectCommands()
+{
+    connect(drive1_, &platform::DriveListBox::driveChanged, this, &EditorWindow::changeDrive);
+    connect(dir1_, &platform::FolderListBox::pathChanged, this, &EditorWindow::changeFolder);
+    connect(dir1_, &platform::FolderListBox::folderUnavailable, this, &EditorWindow::reportFolderUnavailable);
+    connect(file1_, &platform::FileListBox::fileClicked, this, &EditorWindow::load);
+    connect(command1_, &QToolButton::clicked, this, &EditorWindow::shuffleCommand);
+    connect(command3_, &QToolButton::clicked, this, &EditorWindow::saveCommand);
+    connect(sakujyo_, &QToolButton::clicked, this, &EditorWindow::deleteCommand);
+    connect(command2_, &QPushButton::clicked, this, &EditorWindow::backCommand);
+}
+
+void EditorWindow::openStartFolder()
+{
+    // The process's current folder; nothing in the program changes it. If it
+    // has been removed meanwhile, the home folder, then the root.
+    for (const QString& start : {QDir::currentPath(), QDir::homePath(), QStringLiteral("/")}) {
+        if (QFileInfo(start).isDir()) {
+            QSignalBlocker quiet(dir1_);
+            if (dir1_->setPath(start))
+                break;
+        }
+    }
+    drive1_->setDriveFor(dir1_->path());
+    file1_->setPath(dir1_->path());
+}
+
+QString EditorWindow::dataFolder() const
+{
+    return dir1_->path();
+}
+
+QString EditorWindow::selectedFileName() const
+{
+    return file1_->selectedFileName();
+}
+
+void EditorWindow::setText1(const QString& text)
+{
+    text1_->setText(text);
+}
+
+void EditorWindow::setText2(const QString& text)
+{
+    text2_->setPlainText(withNewlines(text));
+}
+
+QString EditorWindow::text2() const
+{
+    return text2_->toPlainText();
+}
+
+void EditorWindow::reportShuffleFailure()
+{
+    services_.messages.inform(this, shuffle::kEditorShuffleFailure);
+}
+
+void EditorWindow::changeDrive(const QString& rootPath)
+{
+    // A volume that is not ready (or gone) has been reported by Dir1; the
+    // drive list goes back to the volume of the folder still shown.
+    if (!dir1_->setPath(rootPath))
+        drive1_->setDriveFor(dir1_->path());
+}
+
+void EditorWindow::changeFolder(const QString& path)
+{
+    file1_->setPath(path);
+    drive1_->setDriveFor(path);
+}
+
+void EditorWindow::reportFolderUnavailable(const QString& path)
+{
+    services_.messages.inform(this, QStringLiteral("フォルダ「%1」が見つからないか、開けません。").arg(path));
+}
+
+void EditorWindow::load(const QString& fileName)
+{
+    const worksheet::Result<QString> loaded = worksheet::loadIntoPrintBuffer(dataFolder(), fileName);
+    if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
+        // Both boxes keep what they showed, so a later save cannot put an
+        // old text under the name of the file that failed to load.
+        services_.messages.inform(this, worksheet::describe(*error));
+        return;
+    }
+    setText1(fileName);
+    setText2(std::get<QString>(loaded));
+}
+
+void EditorWindow::shuffleCommand()
+{
+    shuffle::runShuffle(*this, services_.random);
+}
+
+void EditorWindow::saveCommand()
+{
+    const QString name = text1_->text();
+    const QString target = worksheet::joinPath(dataFolder(), name);
+    if (!services_.messages.ask(this, kSaveQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
+        return;
+    if (name.isEmpty()) {
+        services_.messages.inform(this, kSaveFailure);
+        return;
+    }
+    if (const worksheet::Status failed = worksheet::writeText(target, text2())) {
+        const bool unrepresentable = failed->kind == worksheet::FileError::Kind::Unrepresentable;
+        services_.messages.inform(this, unrepresentable ? worksheet::describe(*failed) : kSaveFailure);
+        return;
+    }
+    finish(Outcome::Renew);
+}
+
+void EditorWindow::deleteCommand()
+{
+    const QString name = text1_->text();
+    const QString target = worksheet::joinPath(dataFolder(), name);
+    if (!services_.messages.ask(this, kDeleteQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
+        return;
+    if (name.isEmpty() || worksheet::deleteFile(target)) {
+        services_.messages.inform(this, kDeleteFailure);
+        return;
+    }
+    finish(Outcome::Renew);
+}
+
+void EditorWindow::backCommand()
+{
+    finish(Outcome::Back);
+}
+
+void EditorWindow::finish(Outcome outcome)
+{
+    outcome_ = outcome;
+    accept();
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Esc presses "戻る(&X)"; the close box alone closes only the editor.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        command2_->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace editor

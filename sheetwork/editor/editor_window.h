@@ -1,0 +1,91 @@
+#pragma once
+// The data editor window `hensyuu`. One window lives until it is left; a
+// successful save or delete ends it with Outcome::Renew and runDataEditor
+// opens a fresh one. Tests drive a window directly through its controls.
+
+#include "../shuffle/shuffle.h"
+#include "../ui/services.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace platform {
+class DriveListBox;
+class FolderListBox;
+class FileListBox;
+}
+
+namespace editor {
+
+inline const QString kEditorCaption = QStringLiteral("漢字データの編集");
+inline const QString kSaveQuestion = QStringLiteral("データを保存しますか？");
+inline const QString kDeleteQuestion = QStringLiteral("データを削除していいですか？");
+inline const QString kSaveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
+inline const QString kDeleteFailure = QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
+inline const QString kDataFilePattern = QStringLiteral("*.dat;*.txt");
+
+class EditorWindow final : public QDialog, public shuffle::ShuffleHost {
+    Q_OBJECT
+public:
+    enum class Outcome {
+        CloseBox,  // the window's close box
+        Back,      // "戻る(&X)" or Esc
+        Renew,     // a save or delete succeeded: a fresh window follows
+    };
+
+    EditorWindow(QWidget* owner, sheetwork_ui::Services& services);
+    Outcome outcome() const { return outcome_; }
+
+    // ShuffleHost: the shuffle works on Dir1, File1, Text1 and Text2.
+    QString dataFolder() const override;
+    QString selectedFileName() const override;
+    void setText1(const QString& text) override;
+    void setText2(const QString& text) override;
+    void reportShuffleFailure() override;
+
+    // The text of Text2 as a file gets it (line ends as the box holds them).
+    QString text2() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void setFocusOrder();
+    void connectCommands();
+    void openStartFolder();
+
+    void changeDrive(const QString& rootPath);
+    void changeFolder(const QString& path);
+    void reportFolderUnavailable(const QString& path);
+    void load(const QString& fileName);
+    void shuffleCommand();
+    void saveCommand();
+    void deleteCommand();
+    void backCommand();
+    void finish(Outcome outcome);
+
+    sheetwork_ui::Services& services_;
+    Outcome outcome_ = Outcome::CloseBox;
+
+    QGroupBox* frame1_ = nullptr;
+    platform::DriveListBox* drive1_ = nullptr;
+    platform::FolderListBox* dir1_ = nullptr;
+    platform::FileListBox* file1_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QToolButton* command1_ = nullptr;
+    QToolButton* command3_ = nullptr;
+    QToolButton* sakujyo_ = nullptr;
+    QPlainTextEdit* text2_ = nullptr;
+    QPushButton* command2_ = nullptr;
+};
+
+}  // namespace editor

@@ -1,0 +1,592 @@
+#include "../../../platform/drive_list/drive_list.h"
+#include "../../../platform/font_dialog/font_dialog.h"
+#include "../../../platform/help_viewer/help_viewer.h"
+#include "../../../platform/print_dialog/print_dialog.h"
+#include "../../../platform/printer_page/recording_printer_page.h"
+#include "../../../sheetwork/editor/data_editor.h"
+#include "../../../sheetwork/editor/editor_window.h"
+#include "../../../sheetwork/shuffle/shuffle.h"
+#include "../../../sheetwork/ui/recording_messages.h"
+#include "../../../sheetwork/worksheet_files/cp932.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <functional>
+
+namespace {
+
+using editor::EditorWindow;
+
+// The editor never prints, opens dialogs or help; any call is a fault.
+struct NoPrintDialog final : platform::PrintDialog {
+    std::optional<platform::PrintDialogChoice> show(QWidget*, int, const QPageSize&) override
+    {
+        ADD_FAILURE() << "print dialog opened by the editor";
+        return std::nullopt;
+    }
+};
+struct NoFontDialog final : platform::FontDialog {
+    std::optional<platform::FontChoice> show(QWidget*, int) override
+    {
+        ADD_FAILURE() << "font dialog opened by the editor";
+        return std::nullopt;
+    }
+};
+struct NoHelpViewer final : platform::HelpViewer {
+    void open(QWidget*, const QString&, int, int) override { ADD_FAILURE() << "help opened by the editor"; }
+};
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A 23-line worksheet in CP932, lines ending CR LF.
+QByteArray worksheetBytes()
+{
+    QString text = QStringLiteral("漢字テスト\r\n三年\r\n第一回\r\n");
+    for (int q = 1; q <= 10; ++q)
+        text += QStringLiteral("問題%1\r\n").arg(q);
+    for (int a = 1; a <= 10; ++a)
+        text += QStringLiteral("答え%1\r\n").arg(a);
+    return worksheet::encodeCp932(text);
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        data = QDir(folder.path()).canonicalPath();
+        previousCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(data));
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(previousCurrent);
+    }
+
+    std::unique_ptr<EditorWindow> openWindow()
+    {
+        auto window = std::make_unique<EditorWindow>(nullptr, services);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    template <typename T>
+    static T* control(EditorWindow& window, const char* name)
+    {
+        T* found = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static void clickFile(EditorWindow& window, const QString& name)
+    {
+        auto* files = control<platform::FileListBox>(window, "File1");
+        const auto matches = files->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(matches.size(), 1) << name.toStdString();
+        files->scrollToItem(matches.first());
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(matches.first()).center());
+    }
+
+    static void typeName(EditorWindow& window, const QString& name)
+    {
+        control<QLineEdit>(window, "Text1")->setText(name);
+    }
+
+    static void typeText(EditorWindow& window, const QString& text)
+    {
+        control<QPlainTextEdit>(window, "Text2")->setPlainText(text);
+    }
+
+    static void press(EditorWindow& window, const char* button)
+    {
+        control<QAbstractButton>(window, button)->click();
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto& shown : messages.shown)
+            texts << shown.text;
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    QString data;
+    QString previousCurrent;
+
+    platform::RecordingPrinterPage printerPage;
+    NoPrintDialog printDialog;
+    NoFontDialog fontDialog;
+    NoHelpViewer helpViewer;
+    sheetwork_ui::RecordingMessages messages;
+    sheetwork_ui::Services services{printerPage, printDialog, fontDialog, helpViewer, messages, shuffle::systemRandom()};
+};
+
+// ---- the window -------------------------------------------------------------
+
+TEST_F(EditorTest, WindowHasItsControlsCaptionsTipsAndGeometry)
+{
+    auto window = openWindow();
+    EXPECT_EQ(window->objectName(), QStringLiteral("hensyuu"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("漢字データの編集"));
+    EXPECT_EQ(window->size(), QSize(693, 408));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window->isModal());
+
+    struct Expected {
+        const char* name;
+        QRect geometry;  // twips / 15, relative to the container
+        const char* text;
+        const char* tip;
+    };
+    const Expected table[] = {
+        {"Frame1", {16, 16, 361, 209}, "データの読み込み", ""},
+        {"Drive1", {16, 24, 161, 20}, "", "漢字データのあるドライブを選択して下さい。"},
+        {"Dir1", {16, 48, 161, 146}, "", "漢字データのあるフォルダをダブルクリックして下さい。"},
+        {"File1", {184, 24, 161, 174}, "", "漢字データをクリックして下さい。"},
+        {"Frame2", {16, 232, 361, 121}, "データの編集", ""},
+        {"Text1", {184, 16, 161, 18}, "", "ファイル名を入力して下さい。"},
+        {"Command1", {16, 40, 105, 65}, "並べ替え(&K)", "漢字データをランダムに並べ替えます。"},
+        {"Command3", {128, 40, 105, 65}, "保存(&S)", "漢字データを上のファイル名で保存します。"},
+        {"sakujyo", {240, 40, 105, 65}, "削除(&D)", "上のファイル名の漢字データを削除します。"},
+        {"Text2", {400, 16, 273, 337}, "", "この画面で編集できます。"},
+        {"Command2", {304, 368, 81, 25}, "戻る(&X)", "メイン画面に戻ります。"},
+        {"Shape7", {392, 16, 289, 41}, "", ""},
+        {"Shape8", {392, 56, 289, 121}, "", ""},
+        {"Shape9", {392, 176, 289, 121}, "", ""},
+    };
+    for (const Expected& e : table) {
+        QWidget* widget = control<QWidget>(*window, e.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), e.geometry) << e.name;
+        EXPECT_EQ(widget->toolTip(), QString::fromUtf8(e.tip)) << e.name;
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text();
+        else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+            text = frame->title();
+        EXPECT_EQ(text, QString::fromUtf8(e.text)) << e.name;
+    }
+    auto* label4 = control<QLabel>(*window, "Label4");
+    EXPECT_EQ(label4->text(), QStringLiteral("ﾌｧｲﾙ名 ："));
+    EXPECT_EQ(label4->pos(), QPoint(120, 16));
+    EXPECT_EQ(control<QWidget>(*window, "Text1")->parentWidget()->objectName(), QStringLiteral("Frame2"));
+    EXPECT_EQ(control<QWidget>(*window, "Dir1")->parentWidget()->objectName(), QStringLiteral("Frame1"));
+
+    const std::pair<const char*, QColor> zones[] = {
+        {"Shape7", QColor(255, 255, 192)}, {"Shape8", QColor(192, 255, 192)}, {"Shape9", QColor(255, 192, 255)}};
+    for (const auto& [name, colour] : zones)
+        EXPECT_EQ(control<QWidget>(*window, name)->palette().color(QPalette::Window), colour) << name;
+
+    EXPECT_FALSE(control<QPushButton>(*window, "Command2")->autoDefault());
+}
+
+TEST_F(EditorTest, FocusMovesInTheOrderOfTheForm)
+{
+    auto window = openWindow();
+    const char* order[] = {"Drive1", "Dir1", "File1", "Text1", "Command1", "Command3", "sakujyo", "Text2", "Command2"};
+    QWidget* at = control<QWidget>(*window, order[0]);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QWidget* next = at->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus || !next->isVisibleTo(window.get()) || next->focusProxy())
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next->objectName(), QLatin1String(order[i])) << "after " << order[i - 1];
+        at = next;
+    }
+}
+
+TEST_F(EditorTest, ZonesLineUpWithTheLinesOfText2)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    auto window = openWindow();
+    clickFile(*window, "sheet.dat");
+    auto* text2 = control<QPlainTextEdit>(*window, "Text2");
+    const auto lineTop = [&](int line) {
+        QTextCursor cursor(text2->document()->findBlockByNumber(line - 1));
+        const QRect rect = text2->cursorRect(cursor);
+        return text2->viewport()->mapTo(window.get(), rect.topLeft()).y();
+    };
+    // Heading on yellow, questions on green, answers on pink, a pixel's slack.
+    EXPECT_NEAR(lineTop(4), control<QWidget>(*window, "Shape8")->y(), 1);
+    EXPECT_NEAR(lineTop(14), control<QWidget>(*window, "Shape9")->y(), 1);
+    EXPECT_NEAR(lineTop(24), control<QWidget>(*window, "Shape9")->geometry().bottom(), 1);
+}
+
+// ---- start state and load ---------------------------------------------------------
+
+TEST_F(EditorTest, StartsAtTheCurrentFolderWithEmptyBoxesAndNoSelection)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    auto window = openWindow();
+    EXPECT_EQ(window->dataFolder(), data);
+    EXPECT_EQ(control<platform::FileListBox>(*window, "File1")->count(), 1);
+    EXPECT_TRUE(window->selectedFileName().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(*window, "Text1")->text().isEmpty());
+    EXPECT_TRUE(window->text2().isEmpty());
+}
+
+TEST_F(EditorTest, LoadShowsTheFileAndWritesThePrintBufferWithoutTouchingTheCaption)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    writeBytes(data + "/drill.da0", "left over\r\n");
+    auto window = openWindow();
+    clickFile(*window, "sheet.dat");
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("漢字データの編集"));
+    EXPECT_EQ(control<QLineEdit>(*window, "Text1")->text(), QStringLiteral("sheet.dat"));
+    EXPECT_EQ(window->text2().count(QLatin1Char('\n')), 23);
+    EXPECT_TRUE(window->text2().startsWith(QStringLiteral("漢字テスト\n三年\n")));
+    EXPECT_EQ(readBytes(data + "/drill.da1"), worksheetBytes() + "\r\n");
+    EXPECT_FALSE(QFile::exists(data + "/drill.da0"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(EditorTest, AFailedLoadIsReportedAndLeavesBothBoxesAlone)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    auto window = openWindow();
+    typeName(*window, "mine.dat");
+    typeText(*window, "typed\n");
+    ASSERT_TRUE(QFile::remove(data + "/sheet.dat"));  // gone after it was listed
+    clickFile(*window, "sheet.dat");
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("sheet.dat")));
+    EXPECT_FALSE(messages.shown[0].question);
+    EXPECT_EQ(control<QLineEdit>(*window, "Text1")->text(), QStringLiteral("mine.dat"));
+    EXPECT_EQ(window->text2(), QStringLiteral("typed\n"));
+}
+
+// ---- save ---------------------------------------------------------------------
+
+TEST_F(EditorTest, SaveYesWritesTheTextAndOneMoreLineEndThenRenews)
+{
+    writeBytes(data + "/old.dat", "old\r\n");
+    auto window = openWindow();
+    typeName(*window, "old.dat");  // an existing name is replaced after the one question
+    typeText(*window, QStringLiteral("一行目\n二行目"));
+    messages.answers = {true};
+    press(*window, "Command3");
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("データを保存しますか？"));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("sheetwork"));
+    EXPECT_EQ(messages.shown[0].icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(messages.shown[0].question);
+    EXPECT_EQ(readBytes(data + "/old.dat"), worksheet::encodeCp932(QStringLiteral("一行目\r\n二行目\r\n")));
+    EXPECT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(QFile::exists(data + "/drill.da1"));  // working files untouched
+}
+
+TEST_F(EditorTest, SaveAnsweredNoChangesNothing)
+{
+    writeBytes(data + "/old.dat", "old\r\n");
+    auto window = openWindow();
+    typeName(*window, "old.dat");
+    typeText(*window, "new");
+    messages.answers = {false};
+    press(*window, "Command3");
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(readBytes(data + "/old.dat"), QByteArray("old\r\n"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(control<QLineEdit>(*window, "Text1")->text(), QStringLiteral("old.dat"));
+}
+
+TEST_F(EditorTest, SaveFailuresShowTheMessageAndChangeNothing)
+{
+    // A regular file where a folder is expected stands for a missing folder too.
+    writeBytes(data + "/plain", "x");
+    const QString names[] = {"", "nosuch/x.dat", "plain/x.dat", ".", "sub"};
+    ASSERT_TRUE(QDir(data).mkdir("sub"));
+    for (const QString& name : names) {
+        messages.shown.clear();
+        auto window = openWindow();
+        typeName(*window, name);
+        typeText(*window, "text");
+        messages.answers = {true};
+        press(*window, "Command3");
+        ASSERT_EQ(messages.shown.size(), 2u) << name.toStdString();
+        EXPECT_EQ(messages.shown[1].text, QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません"));
+        EXPECT_FALSE(messages.shown[1].question);
+        EXPECT_TRUE(window->isVisible()) << name.toStdString();
+        EXPECT_EQ(control<QLineEdit>(*window, "Text1")->text(), name);
+        EXPECT_EQ(window->text2(), QStringLiteral("text"));
+    }
+    QStringList left = QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"plain", "sub"}));
+    EXPECT_EQ(readBytes(data + "/plain"), QByteArray("x"));
+}
+
+TEST_F(EditorTest, SaveOfTextCp932CannotHoldIsRefusedNamingTheCharacters)
+{
+    writeBytes(data + "/old.dat", "old\r\n");
+    auto window = openWindow();
+    typeName(*window, "old.dat");
+    typeText(*window, QStringLiteral("𠮟る\n😀と漢字"));
+    messages.answers = {true};
+    press(*window, "Command3");
+
+    ASSERT_EQ(messages.shown.size(), 2u);
+    const QString refusal = messages.shown[1].text;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("𠮟"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("😀"))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("漢"))) << refusal.toStdString();
+    EXPECT_EQ(readBytes(data + "/old.dat"), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{"old.dat"});
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
+{
+    const QString disk = data + "/full";
+    ASSERT_TRUE(QDir(data).mkdir("full"));
+    if (::mount("tmpfs", disk.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    struct Unmount {
+        QString at;
+        ~Unmount() { ::umount2(at.toLocal8Bit().constData(), MNT_DETACH); }
+    } unmount{disk};
+
+    const QByteArray old = worksheetBytes();
+    writeBytes(disk + "/sheet.dat", old);
+    {
+        QFile filler(disk + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    auto window = openWindow();
+    ASSERT_TRUE(control<platform::FolderListBox>(*window, "Dir1")->setPath(disk));
+    clickFile(*window, "sheet.dat");  // its print buffer cannot be written either
+    messages.shown.clear();
+    typeName(*window, "sheet.dat");
+    typeText(*window, QString(20000, QChar(u'字')));
+    messages.answers = {true};
+    press(*window, "Command3");
+
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません"));
+    EXPECT_EQ(readBytes(disk + "/sheet.dat"), old);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EditorTest, EachLoadAndUnchangedSaveAddsOneEmptyLastLine)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    for (int round = 1; round <= 2; ++round) {
+        auto window = openWindow();
+        clickFile(*window, "sheet.dat");
+        messages.answers = {true};
+        press(*window, "Command3");
+        ASSERT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
+        EXPECT_EQ(readBytes(data + "/sheet.dat"), worksheetBytes() + QByteArray("\r\n").repeated(round));
+    }
+}
+
+// ---- delete ---------------------------------------------------------------------
+
+TEST_F(EditorTest, DeleteRemovesOnlyTheTargetThenRenews)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    auto window = openWindow();
+    clickFile(*window, "sheet.dat");
+    const QByteArray buffer = readBytes(data + "/drill.da1");
+    messages.shown.clear();
+
+    messages.answers = {false};
+    press(*window, "sakujyo");
+    EXPECT_TRUE(QFile::exists(data + "/sheet.dat"));
+    EXPECT_TRUE(window->isVisible());
+
+    messages.answers = {true};
+    press(*window, "sakujyo");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("データを削除していいですか？"));
+    EXPECT_TRUE(messages.shown[1].question);
+    EXPECT_FALSE(QFile::exists(data + "/sheet.dat"));
+    EXPECT_EQ(readBytes(data + "/drill.da1"), buffer);
+    EXPECT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
+}
+
+TEST_F(EditorTest, DeleteOfAMissingOrEmptyNameShowsTheMessage)
+{
+    ASSERT_TRUE(QDir(data).mkdir("sub"));
+    for (const QString& name : {QString(), QStringLiteral("missing.dat"), QStringLiteral("sub")}) {
+        messages.shown.clear();
+        auto window = openWindow();
+        typeName(*window, name);
+        messages.answers = {true};
+        press(*window, "sakujyo");
+        ASSERT_EQ(messages.shown.size(), 2u) << name.toStdString();
+        EXPECT_EQ(messages.shown[1].text, QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません"));
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(QFileInfo(data + "/sub").isDir());
+}
+
+// ---- shuffle and back ---------------------------------------------------------------
+
+TEST_F(EditorTest, ShuffleFailureShowsTheEditorsMessageAndNothingMore)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    auto window = openWindow();
+    typeName(*window, "typed.dat");
+    typeText(*window, "typed");
+    press(*window, "Command1");  // nothing loaded here: no print buffer
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("並べ替えるデータが読み込まれていません"));
+    EXPECT_FALSE(messages.shown[0].text.endsWith(QStringLiteral("。")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("漢字データの編集"));
+    EXPECT_EQ(control<QLineEdit>(*window, "Text1")->text(), QStringLiteral("typed.dat"));
+    EXPECT_EQ(window->text2(), QStringLiteral("typed"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{"sheet.dat"});
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EditorTest, ShuffleAfterALoadReordersTheFileIntoText2AndTheBuffer)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    auto window = openWindow();
+    clickFile(*window, "sheet.dat");
+    typeText(*window, "unsaved change");
+    press(*window, "Command1");
+
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(control<QLineEdit>(*window, "Text1")->text(), QStringLiteral("sheet.dat"));
+    const QStringList lines = window->text2().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 24);  // 23 lines and what follows the last break
+    for (int n = 1; n <= 10; ++n) {
+        const QString question = lines[2 + n];
+        ASSERT_TRUE(question.startsWith(QStringLiteral("問題")));
+        EXPECT_EQ(lines[12 + n], QStringLiteral("答え") + question.mid(2)) << n;
+    }
+    EXPECT_TRUE(QFile::exists(data + "/drill.da1"));
+}
+
+TEST_F(EditorTest, EscAnywhereActsAsBack)
+{
+    auto window = openWindow();
+    auto* text2 = control<QPlainTextEdit>(*window, "Text2");
+    text2->setFocus();
+    QTest::keyClick(text2, Qt::Key_Escape);
+    EXPECT_EQ(window->outcome(), EditorWindow::Outcome::Back);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// ---- the modal loop ---------------------------------------------------------------
+
+// Runs the editor modally; each step acts on the next editor window shown.
+editor::EditorExit runWithSteps(sheetwork_ui::Services& services,
+                                std::vector<std::function<void(EditorWindow&)>> steps, int* windowsSeen)
+{
+    QTimer poll;
+    // A guarded pointer: a renewed window may reuse the old one's address.
+    QPointer<EditorWindow> last;
+    *windowsSeen = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<EditorWindow*>(QApplication::activeModalWidget());
+        if (!window || window == last || !window->isVisible())
+            return;
+        last = window;
+        const int index = (*windowsSeen)++;
+        if (index < static_cast<int>(steps.size()))
+            steps[index](*window);
+        else
+            window->close();  // a window nobody expected; end the loop
+    });
+    poll.start(10);
+    // A step that leaves its window open would hang the run; end it instead.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "an editor window stayed open";
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    guard.start(10000);
+    return editor::runDataEditor(nullptr, services);
+}
+
+TEST_F(EditorTest, ASaveRenewsTheEditorAtTheCurrentFolderAndBackEndsIt)
+{
+    ASSERT_TRUE(QDir(data).mkpath("other"));
+    int windows = 0;
+    QString secondFolder = "<unset>", secondName = "<unset>", secondText = "<unset>";
+    const auto exit = runWithSteps(
+        services,
+        {[&](EditorWindow& w) {
+             ASSERT_TRUE(w.findChild<platform::FolderListBox*>("Dir1")->setPath(data + "/other"));
+             typeName(w, "new.dat");
+             typeText(w, "saved");
+             messages.answers = {true};
+             press(w, "Command3");
+         },
+         [&](EditorWindow& w) {
+             secondFolder = w.dataFolder();
+             secondName = w.findChild<QLineEdit*>("Text1")->text();
+             secondText = w.text2();
+             QTest::keyClick(&w, Qt::Key_Escape);
+         }},
+        &windows);
+    EXPECT_EQ(exit, editor::EditorExit::Back);
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(readBytes(data + "/other/new.dat"), QByteArray("saved\r\n"));
+    EXPECT_EQ(secondFolder, data);
+    EXPECT_EQ(secondName, QString());
+    EXPECT_EQ(secondText, QString());
+}
+
+TEST_F(EditorTest, TheCloseBoxClosesOnlyTheEditor)
+{
+    int windows = 0;
+    const auto exit = runWithSteps(services, {[](EditorWindow& w) { w.close(); }}, &windows);
+    EXPECT_EQ(exit, editor::EditorExit::CloseBox);
+    EXPECT_EQ(windows, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Test discovery runs this without the test's environment; no display here.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
