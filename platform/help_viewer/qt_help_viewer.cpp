@@ -1,0 +1,94 @@
+#include "qt_help_viewer.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+const QStringList kChmViewers = {QStringLiteral("xchm"), QStringLiteral("kchmviewer")};
+
+bool isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+// QDesktopServices goes through the desktop's own opener when there is one;
+// xdg-open, started without a shell, is the fallback of a bare X session.
+bool openInBrowser(const QString& page)
+{
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        return true;
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    return !xdgOpen.isEmpty() && QProcess::startDetached(xdgOpen, {page});
+}
+
+void tellNoHelp(QWidget* caller)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("sheetwork"), kNoHelpMessage, QMessageBox::Ok, caller);
+    box.exec();
+}
+
+}  // namespace
+
+QStringList htmlHelpFolders(const QString& programFolder)
+{
+    const QDir dir(programFolder);
+    return {dir.filePath(QStringLiteral("help")),
+            QDir::cleanPath(dir.filePath(QStringLiteral("../share/sheetwork/help")))};
+}
+
+HelpTarget chooseHelpTarget(const QString& helpFile, const QString& programFolder,
+                            const QStringList& htmlFolders,
+                            const std::function<QString(const QString&)>& findExecutable)
+{
+    const QString chm = QDir(programFolder).filePath(helpFile);
+    if (!helpFile.isEmpty() && isFile(chm)) {
+        for (const QString& viewer : kChmViewers) {
+            const QString program = findExecutable(viewer);
+            if (!program.isEmpty())
+                return {HelpTarget::Kind::ChmViewer, program, chm};
+        }
+    }
+    for (const QString& folder : htmlFolders) {
+        const QString page = QDir(folder).filePath(QStringLiteral("index.html"));
+        if (isFile(page))
+            return {HelpTarget::Kind::HtmlPage, {}, page};
+    }
+    return {};
+}
+
+void QtHelpViewer::open(QWidget* caller, const QString& helpFile, int /*command*/, int /*data*/)
+{
+    // Command 0 is the default topic, which is what both viewers show first.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const HelpTarget target = chooseHelpTarget(helpFile, programFolder, htmlHelpFolders(programFolder),
+                                               [](const QString& name) { return QStandardPaths::findExecutable(name); });
+    bool shown = false;
+    switch (target.kind) {
+    case HelpTarget::Kind::ChmViewer:
+        shown = QProcess::startDetached(target.program, {target.file});
+        if (!shown) {
+            const QStringList folders = htmlHelpFolders(programFolder);
+            const HelpTarget html = chooseHelpTarget({}, programFolder, folders, [](const QString&) { return QString(); });
+            shown = html.kind == HelpTarget::Kind::HtmlPage && openInBrowser(html.file);
+        }
+        break;
+    case HelpTarget::Kind::HtmlPage:
+        shown = openInBrowser(target.file);
+        break;
+    case HelpTarget::Kind::Nothing:
+        break;
+    }
+    if (!shown)
+        tellNoHelp(caller);
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// sheetwork: prints kanji test sheets.
+//
+// Order of start-up: command-line printing (--print, --help) is served
+// first, before any window and without the instance check, so a batch can
+// print while a teacher has the window open; it needs no display. Then the
+// per-user instance check, before any window of our own; then the main
+// window in its start state.
+
+#include "../../platform/font_dialog/qt_font_dialog.h"
+#include "../../platform/help_viewer/qt_help_viewer.h"
+#include "../../platform/print_dialog/qt_print_dialog.h"
+#include "../../platform/printer_page/qt_printer_page.h"
+#include "../../platform/single_instance/single_instance.h"
+#include "../main_window/drill_main.h"
+#include "../main_window/pictures.h"
+#include "../printing/command_line.h"
+#include "../shuffle/shuffle.h"
+#include "../ui/messages.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+const QString kAlreadyRunning = QStringLiteral("すでに実行されています");
+constexpr int kExitAlreadyRunning = 1;
+
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Qt's own buttons (Yes, No, Cancel) in Japanese.
+void installJapaneseQtTranslation(QApplication& app, QTranslator& translator)
+{
+    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&translator);
+}
+
+// The message of a second start. SHEETWORK_INSTANCE_MESSAGE=stderr writes it
+// to stderr instead of a box, so an automated check of a second start does
+// not wait for a click.
+void tellAlreadyRunning(sheetwork_ui::Messages& messages)
+{
+    if (qgetenv("SHEETWORK_INSTANCE_MESSAGE") == "stderr") {
+        const QByteArray text = kAlreadyRunning.toUtf8() + '\n';
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+        return;
+    }
+    messages.inform(nullptr, kAlreadyRunning);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (printing::isCommandLineRequest(arguments))
+        return printing::runCommandLine(arguments);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sheetwork"));
+    QApplication::setDesktopFileName(QStringLiteral("sheetwork"));
+    QApplication::setWindowIcon(main_window::programIcon());
+    QTranslator qtTranslator;
+    installJapaneseQtTranslation(app, qtTranslator);
+
+    sheetwork_ui::MessageBoxes messages;
+    const std::unique_ptr<platform::SingleInstanceLock> instance =
+        platform::SingleInstanceLock::acquire(QStringLiteral("sheetwork"));
+    if (!instance) {
+        tellAlreadyRunning(messages);
+        return kExitAlreadyRunning;
+    }
+
+    const std::unique_ptr<platform::QtPrinterPage> printerPage = platform::QtPrinterPage::forPrinter();
+    platform::QtPrintDialog printDialog(*printerPage);
+    platform::QtFontDialog fontDialog;
+    platform::QtHelpViewer helpViewer;
+    sheetwork_ui::Services services{*printerPage, printDialog, fontDialog, helpViewer, messages,
+                                    shuffle::systemRandom()};
+
+    main_window::showMainWindow(services);
+    return app.exec();
+}

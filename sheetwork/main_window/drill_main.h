@@ -1,0 +1,131 @@
+#pragma once
+// The main window `drillmain`: browse for a worksheet data file, load it into
+// the preview and the print buffer, choose paper, layout and answers, and
+// reach every command of the program. Each command is one routine, whatever
+// reaches it: frame button, menu item or toolbar button.
+
+#include "../printing/print_command.h"
+#include "../shuffle/shuffle.h"
+#include "../ui/services.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QToolBar;
+class QToolButton;
+
+namespace platform {
+class DriveListBox;
+class FolderListBox;
+class FileListBox;
+}
+
+namespace main_window {
+
+inline const QString kMainCaption = QStringLiteral("Torimaru　Sheetwork");
+inline const QString kNoFileText = QStringLiteral("*.DAT");
+inline const QString kHelpFileName = QStringLiteral("sheetwork.chm");
+inline const QString kPrinterLabel = QStringLiteral("通常使うプリンタ ： ");
+inline const QString kExitQuestion = QStringLiteral("終了しますか？\r");
+inline const QString kExitTitle = QStringLiteral("終了");
+inline const QString kDataFilePattern = QStringLiteral("*.dat;*.txt");
+
+// Preview grid: one preview line per data-file line, 12 pixels high, the
+// first line 4 pixels below the preview's top edge, so that lines 1-3, 4-13
+// and 14-23 meet the yellow, green and pink bands.
+inline constexpr int kPreviewLineHeight = 12;
+inline constexpr int kPreviewFirstLineOffset = 4;
+
+class DrillMain final : public QMainWindow, public shuffle::ShuffleHost {
+    Q_OBJECT
+public:
+    explicit DrillMain(sheetwork_ui::Services& services, QWidget* parent = nullptr);
+    ~DrillMain() override;
+
+    // The commands of the command map.
+    void loadCommand();
+    void shuffleCommand();
+    void fontCommand();
+    void printCommand();
+    void dataEditorCommand();
+    void exitCommand();
+    void helpCommand();
+    void aboutCommand();
+    // Toolbar1's click: branches on the button's index (from 1) alone.
+    void toolbarButtonClick(int index);
+
+    // ShuffleHost: the window's Dir1, File1, Text1 and Text2.
+    QString dataFolder() const override;
+    QString selectedFileName() const override;
+    void setText1(const QString& text) override;
+    void setText2(const QString& text) override;
+    void reportShuffleFailure() override;
+
+    // What the print command reads from the window.
+    printing::PrintSettings printSettings() const;
+    // The face the font dialog holds: empty until the font command succeeds.
+    QString heldFontName() const { return heldFaceName_; }
+    QString helpFileName() const { return helpFileName_; }
+
+    // How the exit command's Yes ends the program; tests replace it.
+    void setProgramEnd(std::function<void()> end) { programEnd_ = std::move(end); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar(QWidget* client);
+    void buildPrintedDataFrame(QWidget* client);
+    void buildPreviewBands(QWidget* frame);
+    void buildLoadFrame(QWidget* client);
+    void buildEditFrame(QWidget* client);
+    void buildPaperSizeFrame(QWidget* client);
+    void buildPrintFrame(QWidget* client);
+    void buildStatusBar(QWidget* client);
+    void connectBrowsing();
+    void startUp();
+    void applyCheck2Rule();
+    void folderChanged(const QString& path);
+    void folderUnavailable(const QString& path);
+
+    sheetwork_ui::Services& services_;
+    std::function<void()> programEnd_;
+    QString helpFileName_;
+    QString heldFaceName_;
+
+    QToolBar* toolbar1_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QPlainTextEdit* text2_ = nullptr;
+    platform::DriveListBox* drive1_ = nullptr;
+    platform::FolderListBox* dir1_ = nullptr;
+    platform::FileListBox* file1_ = nullptr;
+    QRadioButton* option5_ = nullptr;
+    QRadioButton* option6_ = nullptr;
+    QRadioButton* option7_ = nullptr;
+    QRadioButton* option8_ = nullptr;
+    QComboBox* youshi_ = nullptr;
+    QCheckBox* check1_ = nullptr;
+    QCheckBox* check2_ = nullptr;
+    QLabel* statusPanel1_ = nullptr;
+    QLabel* label8_ = nullptr;
+    bool centred_ = false;
+};
+
+// Creates a main window in its start state and shows it; it deletes itself
+// when closed.
+DrillMain* showMainWindow(sheetwork_ui::Services& services);
+
+// The return from the data editor: closes mainWindow, shows `matsu`, and
+// after its timer a fresh main window in the start state.
+void restartMainWindow(QWidget* mainWindow, sheetwork_ui::Services& services);
+
+}  // namespace main_window

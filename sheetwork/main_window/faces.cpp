@@ -1,0 +1,43 @@
+#include "faces.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+#include <QtMath>
+
+namespace main_window {
+
+void installFaceSubstitutes()
+{
+    if (!QFont::substitutes(kPGothic).isEmpty())
+        return;
+    QFont::insertSubstitutions(kPGothic, {QStringLiteral("BIZ UDPGothic"), QStringLiteral("IPAexGothic")});
+    QFont::insertSubstitutions(kTimesNewRoman, {QStringLiteral("Nimbus Roman"), QStringLiteral("DejaVu Serif")});
+}
+
+QFont pGothic(double points)
+{
+    installFaceSubstitutes();
+    QFont font(kPGothic);
+    // Pixels, not points: the layout is in pixels and must not move with the
+    // screen's reported resolution.
+    font.setPixelSize(qRound(points * 96.0 / 72.0));
+    return font;
+}
+
+QFont windowFont()
+{
+    return pGothic(9);
+}
+
+QFont fontForLineHeight(const QFont& font, int lineHeight)
+{
+    QFont fitted = font;
+    for (int size = lineHeight; size > 4; --size) {
+        fitted.setPixelSize(size);
+        if (qCeil(QFontMetricsF(fitted).height()) <= lineHeight)
+            return fitted;
+    }
+    return fitted;
+}
+
+}  // namespace main_window
