@@ -1,0 +1,331 @@
+#include "calc_application.h"
+
+#include "office_process.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+QString fromOUString(const rtl::OUString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+rtl::OUString toOUString(const QString& text)
+{
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), text.size());
+}
+
+// The local UNO context, made once per process. URE_BOOTSTRAP must point at
+// the office's fundamentalrc first: without it the desktop crashes instead
+// of reporting a failure.
+Reference<css::uno::XComponentContext> localContext(const QString& programFolder)
+{
+    static std::mutex mutex;
+    static Reference<css::uno::XComponentContext> context;
+    std::lock_guard lock(mutex);
+    if (context.is())
+        return context;
+    const QString rc = programFolder + QStringLiteral("/fundamentalrc");
+    if (!QFileInfo(rc).isFile())
+        throw AutomationCreationError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(rc));
+    rtl::Bootstrap::set(rtl::OUString("URE_BOOTSTRAP"), toOUString(QStringLiteral("vnd.sun.star.pathname:") + rc));
+    try {
+        context = cppu::defaultBootstrap_InitialComponentContext();
+    } catch (const cppu::BootstrapException& e) {
+        throw AutomationCreationError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.getMessage()));
+    } catch (const css::uno::Exception& e) {
+        throw AutomationCreationError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.Message));
+    }
+    return context;
+}
+
+// Connects to the office on pipeName, retrying until the time limit.
+Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno::XComponentContext>& local,
+                                                       const QString& pipeName,
+                                                       std::chrono::milliseconds timeLimit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+    const rtl::OUString url =
+        toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
+    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+    for (;;) {
+        try {
+            Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY);
+            if (remote.is())
+                return remote;
+        } catch (const css::connection::NoConnectException&) {
+            // not listening yet
+        } catch (const css::uno::Exception&) {
+            // a pipe half set up; the next try sees it whole
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
+// What the application object and its Workbooks share.
+struct OfficeSession {
+    Reference<css::frame::XDesktop2> desktop;
+    std::optional<OfficeProcess> process;  // the soffice this launch started
+    bool visible = false;
+};
+
+void closeDocument(const Reference<css::lang::XComponent>& document)
+{
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is())
+        closeable->close(true);
+    else
+        document->dispose();
+}
+
+// Shows the frame of a document loaded hidden. The container window first,
+// then the frame is activated, or the menus and toolbars stay missing.
+void showDocument(const Reference<css::lang::XComponent>& document)
+{
+    Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is())
+        return;
+    Reference<css::frame::XFrame> frame = controller->getFrame();
+    if (!frame.is())
+        return;
+    Reference<css::awt::XWindow> window = frame->getContainerWindow();
+    if (window.is())
+        window->setVisible(true);
+    frame->activate();
+    Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+    if (top.is())
+        top->toFront();
+}
+
+bool isSpreadsheet(const Reference<css::lang::XComponent>& document)
+{
+    Reference<css::lang::XServiceInfo> info(document, UNO_QUERY);
+    return info.is() && info->supportsService(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"));
+}
+
+// The import filter the office chose for a loaded document.
+QString filterOf(const Reference<css::lang::XComponent>& document)
+{
+    Reference<css::frame::XModel> model(document, UNO_QUERY);
+    if (!model.is())
+        return {};
+    for (const css::beans::PropertyValue& argument : model->getArgs()) {
+        rtl::OUString filter;
+        if (argument.Name == "FilterName" && (argument.Value >>= filter))
+            return fromOUString(filter);
+    }
+    return {};
+}
+
+// A file the launcher hands over is a workbook only when a spreadsheet file
+// filter read it: any file at all opens in Calc through the text import
+// ("Text - txt - csv (StarCalc)"), and that is not the workbook.
+bool isWorkbookFilter(const QString& filter)
+{
+    return filter.contains(QStringLiteral("Excel")) || filter == QStringLiteral("Calc Office Open XML")
+           || filter == QStringLiteral("calc8") || filter == QStringLiteral("StarOffice XML (Calc)");
+}
+
+QString fileUrl(const QString& path)
+{
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+// Runs a UNO step and reports its failure as an automation failure.
+template <typename Step>
+auto unoStep(const QString& what, Step step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const css::uno::Exception& e) {
+        throw AutomationError(what + QStringLiteral(": ") + fromOUString(e.Message));
+    }
+}
+
+class CalcWorkbooks : public AutomationObject {
+public:
+    explicit CalcWorkbooks(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}
+
+    AutomationValue getProperty(const QString& name) override
+    {
+        throw AutomationError(QStringLiteral("Workbooks has no property %1").arg(name));
+    }
+
+    void setProperty(const QString& name, const AutomationValue&) override
+    {
+        throw AutomationError(QStringLiteral("Workbooks has no property %1").arg(name));
+    }
+
+    AutomationValue call(const QString& method, const std::vector<NamedArgument>& arguments) override
+    {
+        if (!sameAutomationName(method, QStringLiteral("Open")))
+            throw AutomationError(QStringLiteral("Workbooks has no method %1").arg(method));
+        const NamedArgument* fileName = findArgument(arguments, QStringLiteral("FileName"));
+        const QString* path = fileName ? std::get_if<QString>(&fileName->value) : nullptr;
+        if (!path || path->isEmpty())
+            throw AutomationError(QStringLiteral("Open needs FileName"));
+        open(*path);
+        return {};
+    }
+
+private:
+    void open(const QString& path)
+    {
+        unoStep(QStringLiteral("Open %1").arg(path), [&] {
+            Reference<css::frame::XComponentLoader> loader(session_->desktop, UNO_QUERY_THROW);
+            css::uno::Sequence<css::beans::PropertyValue> properties(1);
+            properties.getArray()[0].Name = rtl::OUString("Hidden");
+            properties.getArray()[0].Value <<= true;
+            // Hidden: the office's own dialogs (repair, text import) would
+            // otherwise block the call until someone clicks.
+            Reference<css::lang::XComponent> document =
+                loader->loadComponentFromURL(toOUString(fileUrl(path)), rtl::OUString("_blank"), 0, properties);
+            if (!document.is())
+                throw AutomationError(QStringLiteral("the office could not open %1").arg(path));
+            if (!isSpreadsheet(document) || !isWorkbookFilter(filterOf(document))) {
+                closeDocument(document);
+                throw AutomationError(QStringLiteral("%1 is not a spreadsheet").arg(path));
+            }
+            if (session_->visible)
+                showDocument(document);
+        });
+    }
+
+    std::shared_ptr<OfficeSession> session_;
+};
+
+class CalcApplication : public AutomationObject, public std::enable_shared_from_this<CalcApplication> {
+public:
+    explicit CalcApplication(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}
+
+    AutomationValue getProperty(const QString& name) override
+    {
+        if (sameAutomationName(name, QStringLiteral("Application")))
+            return AutomationObjectPtr(shared_from_this());
+        if (sameAutomationName(name, QStringLiteral("Visible")))
+            return session_->visible;
+        if (sameAutomationName(name, QStringLiteral("Workbooks")))
+            return AutomationObjectPtr(std::make_shared<CalcWorkbooks>(session_));
+        throw AutomationError(QStringLiteral("Application has no property %1").arg(name));
+    }
+
+    void setProperty(const QString& name, const AutomationValue& value) override
+    {
+        if (!sameAutomationName(name, QStringLiteral("Visible")))
+            throw AutomationError(QStringLiteral("Application has no settable property %1").arg(name));
+        const bool* visible = std::get_if<bool>(&value);
+        if (!visible)
+            throw AutomationError(QStringLiteral("Visible needs true or false"));
+        // Calc has no application window of its own: documents opened from
+        // now on are shown.
+        session_->visible = *visible;
+    }
+
+    AutomationValue call(const QString& method, const std::vector<NamedArgument>&) override
+    {
+        if (!sameAutomationName(method, QStringLiteral("quit")))
+            throw AutomationError(QStringLiteral("Application has no method %1").arg(method));
+        quit();
+        return {};
+    }
+
+private:
+    // Ends the office only when this launch started it and nothing is open
+    // in it: the user's own office and documents are never touched, and a
+    // document with unsaved changes would make terminate ask and block.
+    void quit()
+    {
+        if (!session_->process || !session_->process->isRunning())
+            return;
+        unoStep(QStringLiteral("quit"), [&] {
+            Reference<css::container::XEnumeration> components =
+                session_->desktop->getComponents()->createEnumeration();
+            if (components->hasMoreElements())
+                return;
+            session_->desktop->terminate();
+        });
+    }
+
+    std::shared_ptr<OfficeSession> session_;
+};
+
+}  // namespace
+
+AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
+{
+    const QString program =
+        options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
+    if (!QFileInfo(program).isExecutable())
+        throw AutomationCreationError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(program));
+    Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
+
+    auto session = std::make_shared<OfficeSession>();
+    const QString pipeName = OfficeProcess::uniquePipeName();
+    session->process = OfficeProcess::start(program, pipeName, options.extraArguments);
+    if (!session->process)
+        throw AutomationCreationError(QStringLiteral("%1 could not be started").arg(program));
+
+    Reference<css::uno::XComponentContext> remote;
+    try {
+        remote = connectToOffice(local, pipeName, options.answerTimeLimit);
+    } catch (const css::uno::Exception& e) {
+        session->process->kill();
+        throw AutomationCreationError(QStringLiteral("no connection to LibreOffice: ") + fromOUString(e.Message));
+    }
+    if (!remote.is()) {
+        // An office that answers after the launch gave up would only confuse.
+        session->process->kill();
+        throw AutomationCreationError(QStringLiteral("LibreOffice did not answer within %1 s")
+                                          .arg(std::chrono::duration<double>(options.answerTimeLimit).count()));
+    }
+    try {
+        session->desktop = css::frame::Desktop::create(remote);
+    } catch (const css::uno::Exception& e) {
+        throw AutomationCreationError(QStringLiteral("LibreOffice gave no desktop: ") + fromOUString(e.Message));
+    }
+    return std::make_shared<CalcApplication>(session);
+}
+
+void registerCalcServer(AutomationRegistry& registry, const CalcServerOptions& options)
+{
+    registry.registerServer(QStringLiteral("Excel.Application"),
+                            [options] { return createCalcApplication(options); });
+}
+
+}  // namespace platform

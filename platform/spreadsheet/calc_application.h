@@ -1,0 +1,36 @@
+#pragma once
+// "Excel.Application" on this platform: LibreOffice Calc driven through UNO.
+//
+// The application object answers Application (itself), Visible, Workbooks
+// and quit; Workbooks answers Open(FileName). Each created object starts an
+// office of its own on a fresh pipe; when the user's office already runs,
+// that soffice hands over to it and the object talks to the user's office.
+
+#include "automation.h"
+
+#include <QStringList>
+#include <chrono>
+
+namespace platform {
+
+struct CalcServerOptions {
+    // The office's program folder (soffice, fundamentalrc).
+    QString programFolder = QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR);
+    // The office program to start; empty means programFolder's soffice.
+    QString officeProgram;
+    // Appended to the office's command line, e.g. --headless and
+    // -env:UserInstallation=file:///... for a private profile.
+    QStringList extraArguments;
+    // How long the office may take to answer on its pipe.
+    std::chrono::milliseconds answerTimeLimit{std::chrono::seconds(60)};
+};
+
+// Starts (or finds) the office and connects to it. Throws
+// AutomationCreationError when the office is missing or does not answer
+// within the time limit.
+AutomationObjectPtr createCalcApplication(const CalcServerOptions& options);
+
+// Registers createCalcApplication under "Excel.Application".
+void registerCalcServer(AutomationRegistry& registry, const CalcServerOptions& options = {});
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// "Excel.Application" against the real LibreOffice, headless, each run with
+// its own profile.
+#include "calc_application.h"
+#include "headless_office.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+AutomationObjectPtr workbooksOf(const AutomationObjectPtr& app)
+{
+    return objectIn(objectIn(app->getProperty(QStringLiteral("Application")))->getProperty(QStringLiteral("Workbooks")));
+}
+
+void open(const AutomationObjectPtr& app, const QString& path)
+{
+    workbooksOf(app)->call(QStringLiteral("Open"), {{QStringLiteral("FileName"), path}});
+}
+
+}  // namespace
+
+TEST(CalcApplication, NoOfficeProgramIsACreationFailure)
+{
+    CalcServerOptions options;
+    options.officeProgram = QStringLiteral("/nonexistent/soffice");
+    EXPECT_THROW(createCalcApplication(options), AutomationCreationError);
+}
+
+TEST(CalcApplication, AnOfficeThatNeverAnswersIsACreationFailureWithinTheTimeLimitAndIsEnded)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("silent-office"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nsleep 120\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    CalcServerOptions options;
+    options.officeProgram = script;
+    options.answerTimeLimit = std::chrono::milliseconds(1500);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(createCalcApplication(options), AutomationCreationError);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(kit_test::processesMentioning(script.toUtf8()).isEmpty()) << "the silent office was left running";
+}
+
+class CalcWithOffice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { office = new kit_test::HeadlessOffice(true); }
+    static void TearDownTestSuite()
+    {
+        delete office;
+        office = nullptr;
+    }
+    void TearDown() override { office->closeAllDocuments(); }
+
+    static kit_test::HeadlessOffice* office;
+    QTemporaryDir dir;
+};
+kit_test::HeadlessOffice* CalcWithOffice::office = nullptr;
+
+TEST_F(CalcWithOffice, NamesMatchWithoutRegardToCaseAndAWorkbookOpens)
+{
+    const QString path = dir.filePath(QStringLiteral("九九80.xls"));
+    office->makeWorkbook(path);
+
+    AutomationObjectPtr app = createCalcApplication(office->serverOptions());
+    AutomationObjectPtr same = objectIn(app->getProperty(QStringLiteral("APPLICATION")));
+    same->setProperty(QStringLiteral("visible"), true);
+    EXPECT_EQ(std::get<bool>(app->getProperty(QStringLiteral("Visible"))), true);
+    objectIn(same->getProperty(QStringLiteral("workBOOKS")))
+        ->call(QStringLiteral("OPEN"), {{QStringLiteral("filename"), path}});
+
+    EXPECT_TRUE(office->openDocumentPaths().contains(path));
+    EXPECT_THROW(app->getProperty(QStringLiteral("ActiveSheet")), AutomationError);
+    EXPECT_THROW(app->call(QStringLiteral("Save")), AutomationError);
+}
+
+TEST_F(CalcWithOffice, MissingDamagedAndNonSpreadsheetFilesFailAndLeaveNothingOpen)
+{
+    const QString damaged = dir.filePath(QStringLiteral("damaged.xlsm"));
+    QFile damagedFile(damaged);
+    ASSERT_TRUE(damagedFile.open(QIODevice::WriteOnly));
+    damagedFile.write(QByteArray("PK\x03\x04", 4) + QByteArray(300, '\x7f'));
+    damagedFile.close();
+    const QString text = dir.filePath(QStringLiteral("text.xls"));
+    QFile textFile(text);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly));
+    textFile.write("これは表ではありません。\nただの文章です。\n");
+    textFile.close();
+
+    AutomationObjectPtr app = createCalcApplication(office->serverOptions());
+    for (const QString& path : {dir.filePath(QStringLiteral("missing.xls")), damaged, text}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_THROW(open(app, path), AutomationError);
+    }
+    EXPECT_TRUE(office->openDocumentPaths().isEmpty());
+    // The office ran before this object: quit leaves it running.
+    app->call(QStringLiteral("Quit"));
+    EXPECT_TRUE(office->anyProcessRuns());
+}
+
+TEST(CalcApplicationOwnOffice, QuitEndsAnOfficeTheObjectStartedOnlyWhenNothingIsOpen)
+{
+    kit_test::HeadlessOffice office(false);
+    QTemporaryDir dir;
+    AutomationObjectPtr app = createCalcApplication(office.serverOptions());
+    ASSERT_TRUE(office.anyProcessRuns());
+    const QString path = dir.filePath(QStringLiteral("bingo.xlsm"));
+    office.makeWorkbook(path);
+    open(app, path);
+
+    app->call(QStringLiteral("quit"));  // a workbook is open: the office stays
+    EXPECT_FALSE(office.waitUntilEnded(2000));
+    EXPECT_TRUE(office.openDocumentPaths().contains(path));
+
+    office.closeAllDocuments();
+    office.disconnect();
+    app->call(QStringLiteral("quit"));
+    EXPECT_TRUE(office.waitUntilEnded(20000));
+}

@@ -1,0 +1,229 @@
+#include "headless_office.h"
+
+#include "office_process.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QUrl>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <csignal>
+#include <stdexcept>
+
+namespace kit_test {
+
+namespace css = com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+rtl::OUString toOU(const QString& text)
+{
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), text.size());
+}
+
+QString fromOU(const rtl::OUString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+}  // namespace
+
+QList<qint64> processesMentioning(const QByteArray& marker)
+{
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const qint64 pid = entry.toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            // A zombie has ended; only its parent can reap it.
+            if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z "))
+                continue;
+            found << pid;
+        }
+    }
+    return found;
+}
+
+namespace {
+
+Reference<css::uno::XComponentContext> localContext()
+{
+    static Reference<css::uno::XComponentContext> context = [] {
+        rtl::Bootstrap::set(rtl::OUString("URE_BOOTSTRAP"),
+                            toOU(QStringLiteral("vnd.sun.star.pathname:" KIT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc")));
+        return cppu::defaultBootstrap_InitialComponentContext();
+    }();
+    return context;
+}
+
+css::uno::Sequence<css::beans::PropertyValue> properties(std::initializer_list<std::pair<const char*, css::uno::Any>> list)
+{
+    css::uno::Sequence<css::beans::PropertyValue> result(static_cast<sal_Int32>(list.size()));
+    int i = 0;
+    for (const auto& [name, value] : list) {
+        result.getArray()[i].Name = rtl::OUString::createFromAscii(name);
+        result.getArray()[i].Value = value;
+        ++i;
+    }
+    return result;
+}
+
+}  // namespace
+
+struct HeadlessOffice::Connection {
+    Reference<css::frame::XDesktop2> desktop;
+};
+
+HeadlessOffice::HeadlessOffice(bool started) : pipeName_(platform::OfficeProcess::uniquePipeName())
+{
+    if (!profile_.isValid())
+        throw std::runtime_error("no temporary folder for the office profile");
+    if (!started)
+        return;
+    const QStringList extra{QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=") + profileUrl()};
+    if (!platform::OfficeProcess::start(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR "/soffice"), pipeName_, extra))
+        throw std::runtime_error("soffice could not be started");
+    connect();
+}
+
+HeadlessOffice::~HeadlessOffice()
+{
+    if (connection_) {
+        try {
+            closeAllDocuments();
+            connection_->desktop->terminate();
+        } catch (const css::uno::Exception&) {
+            // the office may already be gone; the kill below makes sure
+        }
+        connection_.reset();
+    }
+    if (!waitUntilEnded(5000))
+        killAll();
+    waitUntilEnded(5000);
+}
+
+QString HeadlessOffice::profileUrl() const
+{
+    return QUrl::fromLocalFile(profile_.path()).toString(QUrl::FullyEncoded);
+}
+
+platform::CalcServerOptions HeadlessOffice::serverOptions() const
+{
+    platform::CalcServerOptions options;
+    options.extraArguments = {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=") + profileUrl(),
+                              // a second pipe, so the test can reach an office the code under test started
+                              QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_)};
+    return options;
+}
+
+void HeadlessOffice::connect()
+{
+    if (connection_)
+        return;
+    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(localContext());
+    const rtl::OUString url = toOU(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000) {
+        try {
+            Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY_THROW);
+            connection_ = std::make_unique<Connection>();
+            connection_->desktop = css::frame::Desktop::create(remote);
+            return;
+        } catch (const css::uno::Exception&) {
+            QThread::msleep(200);
+        }
+    }
+    throw std::runtime_error("the test office did not answer");
+}
+
+QStringList HeadlessOffice::openDocumentPaths()
+{
+    connect();
+    QStringList paths;
+    Reference<css::container::XEnumeration> components = connection_->desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+        if (model.is())
+            paths << QUrl(fromOU(model->getURL())).toLocalFile();
+    }
+    return paths;
+}
+
+void HeadlessOffice::disconnect()
+{
+    connection_.reset();
+}
+
+void HeadlessOffice::closeAllDocuments()
+{
+    connect();
+    Reference<css::container::XEnumeration> components = connection_->desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::util::XCloseable> closeable(components->nextElement(), UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+    }
+}
+
+void HeadlessOffice::makeWorkbook(const QString& path)
+{
+    connect();
+    Reference<css::frame::XComponentLoader> loader(connection_->desktop, UNO_QUERY_THROW);
+    Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
+        rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+        properties({{"Hidden", css::uno::Any(true)}}));
+    const char* filter = path.endsWith(QStringLiteral(".xlsm")) ? "Calc MS Excel 2007 VBA XML" : "MS Excel 97";
+    Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
+    storable->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
+                         properties({{"FilterName", css::uno::Any(rtl::OUString::createFromAscii(filter))}}));
+    Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+}
+
+bool HeadlessOffice::anyProcessRuns() const
+{
+    return !processesMentioning(profile_.path().toUtf8()).isEmpty();
+}
+
+bool HeadlessOffice::waitUntilEnded(int timeoutMs) const
+{
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (!anyProcessRuns())
+            return true;
+        QThread::msleep(100);
+    }
+    return !anyProcessRuns();
+}
+
+void HeadlessOffice::killAll() const
+{
+    for (qint64 pid : processesMentioning(profile_.path().toUtf8()))
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+}  // namespace kit_test

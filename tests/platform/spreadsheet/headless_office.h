@@ -1,0 +1,58 @@
+#pragma once
+// A LibreOffice for tests: headless, with a private profile in a temporary
+// folder. The profile's folder names every process of this office, so the
+// destructor can end them all and no test leaves an office behind.
+
+#include "calc_application.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace kit_test {
+
+// Processes whose command line contains marker (zombies left out).
+QList<qint64> processesMentioning(const QByteArray& marker);
+
+class HeadlessOffice {
+public:
+    // started: run the office now and connect to it; else only prepare the
+    // profile, so the code under test starts the office itself.
+    explicit HeadlessOffice(bool started = true);
+    ~HeadlessOffice();
+
+    HeadlessOffice(const HeadlessOffice&) = delete;
+    HeadlessOffice& operator=(const HeadlessOffice&) = delete;
+
+    // Options that make createCalcApplication use this office's profile, headless.
+    platform::CalcServerOptions serverOptions() const;
+
+    // Local paths of the documents open in the office (connects when needed).
+    QStringList openDocumentPaths();
+    void closeAllDocuments();
+    // Drops this test's own connection (the office keeps running).
+    void disconnect();
+
+    // Stores an empty spreadsheet as path; the extension picks the format
+    // (.xls: Excel 97-2003, .xlsm: Excel 2007 with macros).
+    void makeWorkbook(const QString& path);
+
+    // True while any process of this office runs.
+    bool anyProcessRuns() const;
+    // Waits up to timeoutMs for all processes of this office to end.
+    bool waitUntilEnded(int timeoutMs) const;
+
+    QString profileUrl() const;
+
+private:
+    void connect();
+    void killAll() const;
+
+    QTemporaryDir profile_;
+    QString pipeName_;
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace kit_test
