@@ -18,7 +18,7 @@ namespace sheet_fixture {
 inline QStringList sampleSheet()
 {
     QStringList lines = {QStringLiteral("三年　漢字テスト　１"), QStringLiteral("（　）組　なまえ"),
-                         QStringLiteral("　つぎの　かたかなを　漢字に　なおしましょう。")};
+                         QStringLiteral("つぎの　かたかなを　漢字に　なおしましょう。")};
     for (int k = 1; k <= 10; ++k)
         lines << QStringLiteral("問題%1　［カン］字を書く").arg(k);
     for (int k = 1; k <= 10; ++k)
