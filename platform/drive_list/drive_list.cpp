@@ -93,6 +93,20 @@ QStringList foldersFromRoot(const QString& path)
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndentPixels = 10;
+// Japanese Gothic faces draw "_" below their descent; rows this much taller
+// than the text keep it visible.
+constexpr int kRowPadding = 3;
+
+class PaddedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rheight() += kRowPadding;
+        return size;
+    }
+};
 
 // Shifts each entry right by its depth, as the tree-like folder list shows it.
 class IndentDelegate final : public QStyledItemDelegate {
@@ -108,6 +122,7 @@ public:
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.rwidth() += index.data(kDepthRole).toInt() * kIndentPixels;
+        size.rheight() += kRowPadding;
         return size;
     }
 };
@@ -262,7 +277,8 @@ bool FolderListBox::setPath(const QString& requested)
         entry->setData(kDepthRole, static_cast<int>(chain.size()));
     }
     setCurrentRow(current);
-    scrollToItem(item(current), QAbstractItemView::PositionAtTop);
+    scrollToTop();
+    scrollToItem(item(current), QAbstractItemView::EnsureVisible);
 
     path_ = folder;
     emit pathChanged(folder);
@@ -289,6 +305,7 @@ void FolderListBox::keyPressEvent(QKeyEvent* event)
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
 {
+    setItemDelegate(new PaddedRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* entry) { emit fileClicked(entry->text()); });

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -47,6 +48,37 @@ QFont gothic12px()
     font.setFamilies({QStringLiteral("BIZ UDGothic"), QStringLiteral("IPAexGothic")});
     font.setPixelSize(12);
     return font;
+}
+
+// A frame with its caption on its top border line, so that the controls
+// inside keep their places measured from the frame's top edge (the style's
+// own group box puts the caption above the border and pushes it down).
+class CaptionFrame final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int lineY = metrics.height() / 2;
+        const QRect border = rect().adjusted(0, lineY, -1, -1);
+        // Etched: a shadow line with a light line beside it.
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(border.adjusted(0, 0, -1, -1));
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(border.adjusted(1, 1, 0, 0));
+        const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        painter.fillRect(caption, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
+QGroupBox* frame(QWidget* parent, const char* name, const QRect& geometry, const QString& caption)
+{
+    return place(new CaptionFrame(caption, parent), name, geometry);
 }
 
 QWidget* zone(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour)
@@ -105,7 +137,7 @@ void EditorWindow::buildControls()
     zone(this, "Shape8", twipRect(5880, 840, 4335, 1815), QColor(192, 255, 192));
     zone(this, "Shape9", twipRect(5880, 2640, 4335, 1815), QColor(255, 192, 255));
 
-    frame1_ = place(new QGroupBox(QStringLiteral("データの読み込み"), this), "Frame1", twipRect(240, 240, 5415, 3135));
+    frame1_ = frame(this, "Frame1", twipRect(240, 240, 5415, 3135), QStringLiteral("データの読み込み"));
     drive1_ = place(new platform::DriveListBox(frame1_), "Drive1", twipRect(240, 360, 2415, 300));
     drive1_->setToolTip(QStringLiteral("漢字データのあるドライブを選択して下さい。"));
     dir1_ = place(new platform::FolderListBox(frame1_), "Dir1", twipRect(240, 720, 2415, 2190));
@@ -114,7 +146,7 @@ void EditorWindow::buildControls()
     file1_->setPattern(kDataFilePattern);
     file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
 
-    frame2_ = place(new QGroupBox(QStringLiteral("データの編集"), this), "Frame2", twipRect(240, 3480, 5415, 1815));
+    frame2_ = frame(this, "Frame2", twipRect(240, 3480, 5415, 1815), QStringLiteral("データの編集"));
     label4_ = place(new QLabel(QStringLiteral("ﾌｧｲﾙ名 ："), frame2_), "Label4", twipRect(1800, 240, 750, 180));
     label4_->adjustSize();
     text1_ = place(new QLineEdit(frame2_), "Text1", twipRect(2760, 240, 2415, 264));
