@@ -1,0 +1,312 @@
+// The printer page drawn into PDF files and read back: where texts and
+// lines land, how vertical lines look and read, and when the file appears.
+
+#include "pdf_readback.h"
+#include "qt_printer_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::DrawStyle;
+using platform::LineMode;
+using platform::PrinterPageError;
+using platform::QtPrinterPage;
+
+constexpr double kTolerance = 0.2;  // mm
+constexpr double kPointMm = 25.4 / 72;
+constexpr double kDotMm = 25.4 / 300;
+
+struct PlacedText {
+    QString face;
+    float x, y, points;
+    QString text;
+};
+
+void print(platform::PrinterPage& page, const PlacedText& placed)
+{
+    page.setFontName(placed.face);
+    page.setFontSize(placed.points);
+    page.setCurrentX(placed.x);
+    page.setCurrentY(placed.y);
+    page.printText(placed.text);
+}
+
+const readback::TextLine* findLine(const readback::Page& page, const QString& text)
+{
+    for (const readback::TextLine& line : page.lines)
+        if (line.text == text)
+            return &line;
+    return nullptr;
+}
+
+const QString kVertical = QStringLiteral("@ＭＳ 明朝");
+const QString kHorizontal = QStringLiteral("ＭＳ 明朝");
+
+struct PdfCase {
+    const char* name;
+    QPageSize pageSize;
+    QSizeF pageMm;
+    std::vector<std::vector<PlacedText>> documents;
+};
+
+class PdfPlacement : public testing::TestWithParam<PdfCase> {};
+
+// Every text comes back as one line of the same characters, its cell's
+// top-left corner where it was asked, on the page of its document.
+TEST_P(PdfPlacement, TextsReadBackAtTheirPlaces)
+{
+    const PdfCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.pdf");
+    auto page = QtPrinterPage::forPdfFile(path, c.pageSize);
+    page->setScaleMode(platform::kScaleModeMillimetres);
+    for (const auto& document : c.documents) {
+        for (const PlacedText& placed : document)
+            print(*page, placed);
+        page->endDocument();
+    }
+    page->commit();
+
+    const std::vector<readback::Page> pages = readback::readPages(path);
+    ASSERT_EQ(pages.size(), c.documents.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_NEAR(pages[p].mm.width(), c.pageMm.width(), 0.5);
+        EXPECT_NEAR(pages[p].mm.height(), c.pageMm.height(), 0.5);
+        EXPECT_EQ(pages[p].lines.size(), c.documents[p].size());
+        for (const PlacedText& placed : c.documents[p]) {
+            SCOPED_TRACE(placed.text.toStdString());
+            const readback::TextLine* line = findLine(pages[p], placed.text);
+            ASSERT_NE(line, nullptr);
+            EXPECT_NEAR(line->mm.left(), placed.x, kTolerance);
+            EXPECT_NEAR(line->mm.top(), placed.y, kTolerance);
+            // One em high: the cell of the size asked for.
+            EXPECT_NEAR(line->mm.height(), placed.points * kPointMm, kTolerance);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PdfPlacement,
+    testing::Values(
+        PdfCase{"HorizontalFaceA4", QPageSize(QPageSize::A4), QSizeF(210, 297),
+                {{{kHorizontal, 20, 30, 12, "ひらがなとKanji、横書き。"}, {"IPAexMincho", 40.5f, 120.25f, 9, "解答 12"}}}},
+        PdfCase{"VerticalFaceA4", QPageSize(QPageSize::A4), QSizeF(210, 297),
+                {{{kVertical, 25, 60, 12, "漢字の「読み」テスト、ちょっとまってー。"},
+                  {kVertical, 21.06f, 19.89f, 18.72f, "三年（２）組"},
+                  {kVertical, 15, 220, 9, "ABC と 123 まじり"}}}},
+        PdfCase{"JisB5", QPageSize(QPageSize::JisB5), QSizeF(182, 257),
+                {{{kVertical, 18, 17, 16, "漢字テスト"}, {kVertical, 120, 219, 12, "こたえ"}}}},
+        PdfCase{"JisB6", QPageSize(QPageSize::JisB6), QSizeF(128, 182), {{{kVertical, 12.6f, 11.9f, 11.2f, "見出し"}}}},
+        PdfCase{"TwoDocumentsTwoPages", QPageSize(QPageSize::A5), QSizeF(148, 210),
+                {{{kVertical, 14.76f, 13.94f, 13.12f, "問題の紙"}}, {{kVertical, 98.4f, 39.36f, 9.84f, "答えの紙"}}}}),
+    [](const testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
+
+class PdfDrawing : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath("page.pdf");
+    std::unique_ptr<QtPrinterPage> page = QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
+    static constexpr int kDpi = 508;  // 20 pixels to the millimetre
+
+    readback::Raster finish(const QRectF& regionMm)
+    {
+        page->endDocument();
+        page->commit();
+        return readback::rasterize(path, 1, kDpi, regionMm);
+    }
+};
+
+// Segments and boxes land on their millimetres, in widths of 1/300 inch.
+TEST_F(PdfDrawing, LinesLandOnTheirMillimetres)
+{
+    page->setDrawWidth(6);
+    page->line(LineMode::Segment, 20, 100, 120, 100, 0);
+    page->setDrawWidth(3);
+    page->line(LineMode::Segment, 150, 40, 150, 90, 0);
+    page->setDrawWidth(1);
+    page->line(LineMode::Box, 116, 214, 160, 228, qRgb(255, 0, 0));
+    const readback::Raster image = finish(QRectF(10, 30, 160, 205));
+
+    const QRectF thick = readback::inkBox(image, QRectF(60, 95, 1, 10));
+    EXPECT_NEAR(thick.center().y(), 100, kTolerance);
+    EXPECT_NEAR(thick.height(), 6 * kDotMm, 0.1);
+    const QRectF thickEnds = readback::inkBox(image, QRectF(10, 99.9, 120, 0.2));
+    EXPECT_NEAR(thickEnds.left(), 20, 6 * kDotMm / 2 + kTolerance);  // round cap
+    EXPECT_NEAR(thickEnds.right(), 120, 6 * kDotMm / 2 + kTolerance);
+
+    const QRectF middle = readback::inkBox(image, QRectF(145, 60, 10, 1));
+    EXPECT_NEAR(middle.center().x(), 150, kTolerance);
+    EXPECT_NEAR(middle.width(), 3 * kDotMm, 0.1);
+
+    // The box: its four sides, red ink is darker than the threshold in grey.
+    const QRectF box = readback::inkBox(image, QRectF(110, 210, 55, 25), 200);
+    EXPECT_NEAR(box.left(), 116, kTolerance);
+    EXPECT_NEAR(box.right(), 160, kTolerance);
+    EXPECT_NEAR(box.top(), 214, kTolerance);
+    EXPECT_NEAR(box.bottom(), 228, kTolerance);
+    EXPECT_TRUE(readback::inkBox(image, QRectF(120, 218, 30, 6), 200).isEmpty()) << "a box is not filled";
+}
+
+// A dotted line of one dot is made of visible dots: ink and gaps alternate
+// many times along it, and the gaps are clear.
+TEST_F(PdfDrawing, DottedLineShowsDots)
+{
+    page->setDrawWidth(1);
+    page->setDrawStyle(DrawStyle::Dotted);
+    page->line(LineMode::Segment, 15, 215, 160, 215, qRgb(255, 0, 0));
+    const readback::Raster raster = finish(QRectF(10, 214, 155, 2));
+    const QRect band = raster.pixelsOf(QRectF(20, 214.5, 130, 1));
+    const QImage& image = raster.image;
+    int darkest = 255;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            darkest = std::min<int>(darkest, image.pixelColor(x, y).value());
+    ASSERT_LT(darkest, 200) << "the line must show";
+    int changes = 0, inkedPixels = 0;
+    bool inked = false;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        int value = 255;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            value = std::min<int>(value, image.pixelColor(x, y).value());
+        const bool now = value < (255 + darkest) / 2;
+        changes += now != inked;
+        inkedPixels += now;
+        inked = now;
+    }
+    ASSERT_GT(changes, 2 * 100) << "ink and gaps alternate";
+    // Dots and gaps long enough for a 300 dpi printer to keep them apart.
+    const double dots = changes / 2.0;
+    const double dotMm = inkedPixels / dots / raster.pixelsPerMm();
+    const double gapMm = (band.width() - inkedPixels) / dots / raster.pixelsPerMm();
+    EXPECT_GE(dotMm, 1.5 * kDotMm);
+    EXPECT_GE(gapMm, 1.5 * kDotMm);
+}
+
+// In a vertical face the vertical forms are used and turned: the long
+// vowel mark lies along x, the comma sits at the cell's top-left corner in
+// the printer's frame (top-right once the sheet is turned to read).
+TEST_F(PdfDrawing, VerticalFormsAreUsedAndTurned)
+{
+    const float em = 24 * kPointMm;
+    print(*page, {kVertical, 20, 50, 24, "ー"});
+    print(*page, {kVertical, 20, 80, 24, "、"});
+    print(*page, {kVertical, 20, 110, 24, "漢字"});
+    print(*page, {kHorizontal, 20, 140, 24, "ー"});
+    const readback::Raster image = finish(QRectF(10, 40, 50, 120));
+
+    const QRectF bar = readback::inkBox(image, QRectF(19, 49, em + 2, em + 2));
+    EXPECT_GT(bar.width(), 3 * bar.height()) << "vertical ー turned a quarter turn lies along x";
+    const QRectF horizontalBar = readback::inkBox(image, QRectF(19, 139, em + 2, em + 2));
+    EXPECT_GT(horizontalBar.width(), 3 * horizontalBar.height());
+
+    const QRectF comma = readback::inkBox(image, QRectF(19, 79, em + 2, em + 2));
+    EXPECT_LT(comma.center().x(), 20 + em / 2);
+    EXPECT_LT(comma.center().y(), 80 + em / 2);
+
+    // Two characters fill two em cells along x and stay within one cell in y.
+    const QRectF word = readback::inkBox(image, QRectF(15, 105, 3 * em + 10, em + 10));
+    EXPECT_GE(word.left(), 20 - kTolerance);
+    EXPECT_LE(word.right(), 20 + 2 * em + kTolerance);
+    EXPECT_GT(word.right(), 20 + 1.5 * em);
+    EXPECT_GE(word.top(), 110 - kTolerance);
+    EXPECT_LE(word.bottom(), 110 + em + kTolerance);
+}
+
+// Characters the face lacks come from another Japanese font, never as the
+// missing-glyph box: their ink differs from that of a character no font has.
+TEST_F(PdfDrawing, RareIdeographsAreNeverBoxes)
+{
+    const float em = 24 * kPointMm;
+    const QString missing = QString::fromUcs4(U"\U0010FFFD");
+    print(*page, {kVertical, 20, 40, 24, missing});
+    print(*page, {kVertical, 20, 70, 24, QString::fromUcs4(U"\U00020B9F")});  // 𠮟
+    print(*page, {kVertical, 20, 100, 24, QString::fromUcs4(U"\U00020BB7")});  // 𠮷
+    print(*page, {kHorizontal, 20, 130, 24, QString::fromUcs4(U"\U00020BB7")});
+    const readback::Raster image = finish(QRectF(10, 30, 30, 120));
+
+    auto cell = [&](float y) { return image.image.copy(image.pixelsOf(QRectF(20, y, em, em))); };
+    const QImage box = cell(40);
+    for (float y : {70.f, 100.f, 130.f}) {
+        SCOPED_TRACE(y);
+        EXPECT_FALSE(readback::inkBox(image, QRectF(20, y, em, em)).isEmpty());
+        EXPECT_NE(cell(y), box);
+    }
+}
+
+// The file appears only at commit; an aborted document leaves no page.
+TEST_F(PdfDrawing, FileAppearsAtCommitWithoutAbortedDocuments)
+{
+    print(*page, {kVertical, 20, 30, 12, "一枚目"});
+    page->endDocument();
+    print(*page, {kVertical, 20, 30, 12, "やめた文書"});
+    page->abortDocument();
+    print(*page, {kVertical, 20, 30, 12, "二枚目"});
+    page->endDocument();
+    EXPECT_FALSE(QFile::exists(path));
+    page->commit();
+
+    const std::vector<readback::Page> pages = readback::readPages(path);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(findLine(pages[0], "一枚目"), nullptr);
+    EXPECT_NE(findLine(pages[1], "二枚目"), nullptr);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"}) << "no temporary file left";
+}
+
+TEST_F(PdfDrawing, FailedRunWritesNoFile)
+{
+    QFile blocker(dir.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unreachable = dir.filePath("not-a-folder/sheet.pdf");
+    auto blocked = QtPrinterPage::forPdfFile(unreachable, QPageSize(QPageSize::A4));
+    print(*blocked, {kVertical, 20, 30, 12, "書けない"});
+    blocked->endDocument();
+    EXPECT_THROW(blocked->commit(), PrinterPageError);
+
+    // Nothing ended: nothing to write, and no empty PDF either.
+    print(*page, {kVertical, 20, 30, 12, "終わらない文書"});
+    EXPECT_THROW(page->commit(), PrinterPageError);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(PdfDrawing, RejectsValuesThePageCannotUse)
+{
+    EXPECT_THROW(page->setScaleMode(1), PrinterPageError);
+    EXPECT_THROW(page->setDrawWidth(0), PrinterPageError);
+    EXPECT_THROW(page->setCopies(0), PrinterPageError);
+    EXPECT_EQ(page->fontName(), kVertical);
+    page->setFontName("@IPAexMincho");
+    EXPECT_EQ(page->fontName(), "@IPAexMincho");
+}
+
+// The printer dialog may turn the printer into a PDF file: every document
+// of the job lands in that file, each on its own page.
+TEST(PrinterSwitchedToPdf, WritesEveryDocumentOfTheJob)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("from-dialog.pdf");
+    auto page = QtPrinterPage::forPrinter();
+    QPrinter& printer = page->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::JisB5));
+    for (const char* text : {"問題", "解答"}) {
+        print(*page, {kVertical, 18, 17, 16, text});
+        page->endDocument();
+    }
+    const std::vector<readback::Page> pages = readback::readPages(path);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NEAR(pages[0].mm.width(), 182, 0.5);
+    const readback::TextLine* answer = findLine(pages[1], "解答");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_NEAR(answer->mm.left(), 18, kTolerance);
+    EXPECT_NEAR(answer->mm.top(), 17, kTolerance);
+    EXPECT_EQ(page->lastJobId(), 0) << "nothing went to CUPS";
+}
+
+}  // namespace
