@@ -1,0 +1,38 @@
+#pragma once
+// The launch every catalogue button runs: create the spreadsheet
+// application, show it, open the entry's workbook (.xlsm when present, else
+// .xls), minimise the menu when the option is 1; on failure quit the
+// application and say so.
+
+#include "automation.h"
+#include "catalogue.h"
+
+#include <QString>
+
+namespace menupad {
+
+// What the launch needs from the menu window.
+class LaunchHost {
+public:
+    virtual ~LaunchHost() = default;
+    virtual int minimiseOption() = 0;
+    virtual void minimiseMenuWindow() = 0;
+    virtual void showMissingWorkbookMessage() = 0;
+    virtual void showApplicationNotFoundMessage() = 0;
+};
+
+enum class LaunchResult { Opened, WorkbookFailed, ApplicationNotFound };
+
+inline const QString kSpreadsheetApplicationId = QStringLiteral("Excel.Application");
+
+QString preferredWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);  // ... .xlsm
+QString fallbackWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);   // ... .xls
+
+// The preferred path when it names a regular file (read-only counts, a
+// folder does not), else the fallback path, which is not looked up.
+QString chooseWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);
+
+LaunchResult launchWorkbook(const CatalogueEntry& entry, const QString& programFolder,
+                            const platform::AutomationRegistry& registry, LaunchHost& host);
+
+}  // namespace menupad

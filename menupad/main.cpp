@@ -1,0 +1,69 @@
+// menupad: a menu of 36 buttons, each opening a teaching workbook from the
+// program's folder in the spreadsheet application.
+
+#include "calc_application.h"
+#include "menu_window.h"
+#include "messages.h"
+#include "settings_file.h"
+#include "single_instance.h"
+#include "termination_signals.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <cstdlib>
+
+namespace {
+
+void loadJapaneseStockTexts(QApplication& app, QTranslator& translator)
+{
+    if (translator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&translator);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // First of all, so a signal that comes early still ends the program
+    // without touching the settings file.
+    menupad::TerminationSignals::installHandlers();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("menupad"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/menupad/menupad.xpm")));
+    QTranslator translator;
+    loadJapaneseStockTexts(app, translator);
+
+    const auto instance = platform::SingleInstanceLock::acquire(QStringLiteral("menupad"));
+    if (!instance) {
+        menupad::showMessage(nullptr, menupad::kAlreadyRunningMessage);
+        return 0;
+    }
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const int option = menupad::readMinimiseOption(menupad::settingsFilePath(programFolder));
+
+    platform::AutomationRegistry registry;
+    platform::registerCalcServer(registry);
+
+    menupad::MenuWindow window(programFolder, registry);
+    window.setMinimiseOption(option);
+
+    menupad::TerminationSignals signalWatch;
+    QObject::connect(&signalWatch, &menupad::TerminationSignals::terminationRequested, &window,
+                     &menupad::MenuWindow::endWithoutSaving);
+    // The session is ending: the window goes with it and writes nothing.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &menupad::MenuWindow::endWithoutSaving,
+                     Qt::DirectConnection);
+
+    window.showCentred();
+    const int status = QApplication::exec();
+    // A launch still waiting for the office must not hold the end up; there
+    // is nothing left to save at this point.
+    if (window.isLaunching())
+        std::_Exit(status);
+    return status;
+}

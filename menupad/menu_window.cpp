@@ -1,0 +1,256 @@
+#include "menu_window.h"
+
+#include "menu_layout.h"
+#include "messages.h"
+#include "settings_file.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+
+namespace menupad {
+
+namespace {
+
+// A user's click never greys the box: from the greyed state it ticks, as a
+// two-state box given the third state from outside does.
+class MinimiseOptionBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
+// The launch's view of the window from the launch's own thread: every call
+// is carried out on the window's thread, and the launch waits for it.
+class WindowLaunchHost : public LaunchHost {
+public:
+    explicit WindowLaunchHost(MenuWindow* window) : window_(window) {}
+
+    int minimiseOption() override
+    {
+        int option = 0;
+        onWindowThread([&] { option = window_->minimiseOption(); });
+        return option;
+    }
+
+    void minimiseMenuWindow() override
+    {
+        onWindowThread([&] { window_->setWindowState(window_->windowState() | Qt::WindowMinimized); });
+    }
+
+    void showMissingWorkbookMessage() override { showMessage(kMissingWorkbookMessage); }
+    void showApplicationNotFoundMessage() override { showMessage(kApplicationNotFoundMessage); }
+
+private:
+    void showMessage(const QString& text)
+    {
+        onWindowThread([&] {
+            QApplication::restoreOverrideCursor();  // the message waits for the user, not for the office
+            window_->presentMessage(text);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        });
+    }
+
+    template <typename Work>
+    void onWindowThread(Work work)
+    {
+        if (QThread::currentThread() == window_->thread())
+            work();
+        else
+            QMetaObject::invokeMethod(window_, work, Qt::BlockingQueuedConnection);
+    }
+
+    MenuWindow* window_;
+};
+
+}  // namespace
+
+QString bannerText()
+{
+    return QStringLiteral("menupad 1.03   Kazamori 4   ") + QStringLiteral(MENUPAD_WEB_ADDRESS);
+}
+
+MenuWindow::MenuWindow(QString programFolder, const platform::AutomationRegistry& registry, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      programFolder_(std::move(programFolder)),
+      registry_(registry),
+      presenter_([this](const QString& text) { showMessage(this, text); })
+{
+    setObjectName(QStringLiteral("menupad"));
+    setWindowTitle(QStringLiteral("Kazamori 4  Excel VBA 起動メニュー"));
+    setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
+    // The layout was made for a 12-pixel Japanese face: longer captions
+    // would not fit their buttons in a larger one.
+    QFont face = font();
+    face.setPixelSize(12);
+    setFont(face);
+    buildFrames();
+    buildBottom();
+    setFocusOrder();
+}
+
+MenuWindow::~MenuWindow() = default;
+
+void MenuWindow::buildFrames()
+{
+    for (const GroupFrame& frame : groupFrames()) {
+        auto* box = new QGroupBox(QString::fromUtf8(frame.caption), this);
+        box->setObjectName(QString::fromUtf8(frame.name));
+        box->setGeometry(pixelRect(frame.left, frame.top, frame.width, frame.height));
+        for (int order = frame.firstOrder; order <= frame.lastOrder; ++order) {
+            const CatalogueEntry& entry = catalogue()[order];
+            auto* strip = new QWidget(box);
+            strip->setObjectName(QStringLiteral("Shape%1").arg(order + 2));
+            strip->setGeometry(pixelRect(kMarkerLeft, entry.top, kMarkerWidth, kCatalogueButtonHeight));
+            QPalette palette = strip->palette();
+            palette.setColor(QPalette::Window, frame.marker);
+            strip->setPalette(palette);
+            strip->setAutoFillBackground(true);
+
+            // Made after its strip, so the button lies over the strip's first pixel.
+            auto* button = new QPushButton(entry.captionText(), box);
+            button->setObjectName(entry.buttonName());
+            button->setGeometry(
+                pixelRect(kCatalogueButtonLeft, entry.top, kCatalogueButtonWidth, kCatalogueButtonHeight));
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, &entry] { launch(entry); });
+            buttons_.insert(entry.buttonName(), button);
+        }
+    }
+}
+
+void MenuWindow::buildBottom()
+{
+    option_ = new MinimiseOptionBox(QStringLiteral("Excel 起動時にメニューを最小化する"), this);
+    option_->setObjectName(QStringLiteral("Check1"));
+    option_->setTristate(true);
+    option_->setGeometry(pixelRect(kOptionLeft, kOptionTop, kOptionWidth, kOptionHeight));
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Shape1"));
+    bar->setGeometry(pixelRect(kBarLeft, kBarTop, kBarWidth, kBarHeight));
+    QPalette barPalette = bar->palette();
+    // The nearest the desktop offers to an active title bar's colour.
+    barPalette.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
+    bar->setPalette(barPalette);
+    bar->setAutoFillBackground(true);
+
+    banner_ = new QLabel(bannerText(), this);
+    banner_->setObjectName(QStringLiteral("Label1"));
+    QPalette bannerPalette = banner_->palette();
+    bannerPalette.setColor(QPalette::WindowText, kBannerTextColour);
+    banner_->setPalette(bannerPalette);
+    banner_->adjustSize();
+    // Sized to its text; never lower than the face, or the text is cut.
+    const int height = std::max(pixels(kBannerHeight), banner_->fontMetrics().height());
+    banner_->setGeometry(pixels(kBannerLeft), pixels(kBannerTop), banner_->width(), height);
+}
+
+void MenuWindow::setFocusOrder()
+{
+    QWidget* previous = nullptr;
+    for (const CatalogueEntry& entry : catalogue()) {
+        QWidget* button = buttons_.value(entry.buttonName());
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, option_);
+}
+
+int MenuWindow::minimiseOption() const
+{
+    switch (option_->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+void MenuWindow::setMinimiseOption(int option)
+{
+    option_->setCheckState(option == 1 ? Qt::Checked : option == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void MenuWindow::showCentred()
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    buttons_.value(QStringLiteral("jigu1"))->setFocus(Qt::OtherFocusReason);
+}
+
+void MenuWindow::launch(const CatalogueEntry& entry)
+{
+    if (launching_)
+        return;
+    launching_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto result = std::make_shared<LaunchResult>(LaunchResult::Opened);
+    auto host = std::make_shared<WindowLaunchHost>(this);
+    QThread* worker = QThread::create([this, &entry, result, host] {
+        *result = launchWorkbook(entry, programFolder_, registry_, *host);
+    });
+    connect(worker, &QThread::finished, this, [this, worker, result] {
+        worker->deleteLater();
+        finishLaunch(*result);
+    });
+    worker->start();
+}
+
+void MenuWindow::finishLaunch(LaunchResult result)
+{
+    QApplication::restoreOverrideCursor();
+    launching_ = false;
+    lastResult_ = result;
+    emit launchFinished();
+}
+
+void MenuWindow::endWithoutSaving()
+{
+    endingWithoutSaving_ = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void MenuWindow::setMessagePresenter(std::function<void(const QString&)> presenter)
+{
+    presenter_ = std::move(presenter);
+}
+
+void MenuWindow::presentMessage(const QString& text)
+{
+    presenter_(text);
+}
+
+void MenuWindow::closeEvent(QCloseEvent* event)
+{
+    if (endingWithoutSaving_) {
+        event->accept();
+        return;
+    }
+    if (launching_) {  // busy with the office, as the window is for the launch's whole length
+        event->ignore();
+        return;
+    }
+    if (!writeMinimiseOption(settingsFilePath(programFolder_), minimiseOption()))
+        presentMessage(kSettingsNotSavedMessage);
+    event->accept();
+}
+
+}  // namespace menupad

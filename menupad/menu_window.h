@@ -1,0 +1,72 @@
+#pragma once
+// The menu window "menupad": 36 catalogue buttons in 11 group frames with
+// colour markers, the minimise option Check1, and the bottom bar with the
+// banner. A click runs the launch off the window's thread, so the window
+// stays painted; while one runs, further clicks are ignored.
+
+#include "launch.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace menupad {
+
+QString bannerText();
+
+class MenuWindow : public QWidget {
+    Q_OBJECT
+public:
+    MenuWindow(QString programFolder, const platform::AutomationRegistry& registry, QWidget* parent = nullptr);
+    ~MenuWindow() override;
+
+    // 0 unticked, 1 ticked, 2 greyed.
+    int minimiseOption() const;
+    void setMinimiseOption(int option);
+
+    void showCentred();
+
+    // Runs the launch for entry unless one is running already.
+    void launch(const CatalogueEntry& entry);
+    bool isLaunching() const { return launching_; }
+    LaunchResult lastLaunchResult() const { return lastResult_; }
+
+    // The session ends or the program was told to terminate: close without
+    // writing the settings file.
+    void endWithoutSaving();
+
+    // How messages reach the user; a modal message box unless replaced (tests).
+    void setMessagePresenter(std::function<void(const QString&)> presenter);
+    void presentMessage(const QString& text);
+
+    QPushButton* catalogueButton(const QString& name) const { return buttons_.value(name); }
+    QCheckBox* minimiseOptionBox() const { return option_; }
+
+signals:
+    void launchFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildFrames();
+    void buildBottom();
+    void setFocusOrder();
+    void finishLaunch(LaunchResult result);
+
+    QString programFolder_;
+    const platform::AutomationRegistry& registry_;
+    QHash<QString, QPushButton*> buttons_;
+    QCheckBox* option_ = nullptr;
+    QLabel* banner_ = nullptr;
+    bool launching_ = false;
+    bool endingWithoutSaving_ = false;
+    LaunchResult lastResult_ = LaunchResult::Opened;
+    std::function<void(const QString&)> presenter_;
+};
+
+}  // namespace menupad
