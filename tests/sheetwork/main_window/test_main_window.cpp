@@ -1,0 +1,597 @@
+#include "../../../platform/drive_list/drive_list.h"
+#include "../../../platform/font_dialog/recording_font_dialog.h"
+#include "../../../platform/help_viewer/recording_help_viewer.h"
+#include "../../../platform/print_dialog/recording_print_dialog.h"
+#include "../../../platform/printer_page/recording_printer_page.h"
+#include "../../../sheetwork/main_window/drill_main.h"
+#include "../../../sheetwork/shuffle/shuffle.h"
+#include "../../../sheetwork/ui/recording_messages.h"
+#include "../../../sheetwork/worksheet_files/cp932.h"
+#include "../../../sheetwork/worksheet_files/working_files.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolBar>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using main_window::DrillMain;
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return file.readAll();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A worksheet of the given number of lines, in CP932, lines ending CR LF.
+QStringList worksheetLines(int count)
+{
+    QStringList lines;
+    for (int n = 1; n <= count; ++n) {
+        if (n <= 3)
+            lines << QStringLiteral("見出し%1").arg(n);
+        else if (n <= 13)
+            lines << QStringLiteral("（ヤマ）問題%1").arg(n - 3);
+        else
+            lines << QStringLiteral("答え%1").arg(n - 13);
+    }
+    return lines;
+}
+
+QByteArray crlfBytes(const QStringList& lines)
+{
+    return worksheet::encodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// Closes the next modal window to appear, remembering its name.
+class ModalCloser : public QObject {
+public:
+    explicit ModalCloser(std::function<void(QWidget*)> onModal = {}) : onModal_(std::move(onModal))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen << modal->objectName();
+                titles << modal->windowTitle();
+                if (onModal_)
+                    onModal_(modal);
+                else
+                    modal->close();
+            }
+        });
+        timer_.start();
+    }
+    QStringList seen;
+    QStringList titles;
+
+private:
+    std::function<void(QWidget*)> onModal_;
+    QTimer timer_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        previousFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(data.path()));
+        folder = QDir(data.path()).canonicalPath();
+    }
+    void TearDown() override
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("drillmain") || widget->objectName() == QLatin1String("matsu"))
+                delete widget;
+        QDir::setCurrent(previousFolder);
+    }
+
+    std::unique_ptr<DrillMain> makeWindow()
+    {
+        auto window = std::make_unique<DrillMain>(services);
+        window->setProgramEnd([this] { ++programEnds; });
+        window->show();
+        return window;
+    }
+
+    template <typename T>
+    static T* child(QWidget& window, const char* name)
+    {
+        T* found = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // A real click on a name in File1.
+    static void clickFile(QWidget& window, const QString& name)
+    {
+        auto* file1 = child<platform::FileListBox>(window, "File1");
+        const QList<QListWidgetItem*> items = file1->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        file1->scrollToItem(items.front());
+        QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, file1->visualItemRect(items.front()).center());
+    }
+
+    QString path(const QString& name) const { return QDir(folder).filePath(name); }
+
+    QTemporaryDir data;
+    QString previousFolder;
+    QString folder;
+    platform::RecordingPrinterPage page;
+    platform::RecordingPrintDialog printDialog;
+    platform::RecordingFontDialog fontDialog;
+    platform::RecordingHelpViewer help;
+    sheetwork_ui::RecordingMessages messages;
+    sheetwork_ui::Services services{page, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
+    int programEnds = 0;
+};
+
+void expectStartState(DrillMain& window, const QString& currentFolder)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Torimaru　Sheetwork"));
+    EXPECT_EQ(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("*.DAT"));
+    EXPECT_TRUE(window.findChild<QPlainTextEdit*>("Text2")->toPlainText().isEmpty());
+    EXPECT_EQ(window.dataFolder(), currentFolder);
+    EXPECT_EQ(window.findChild<platform::FileListBox*>("File1")->path(), currentFolder);
+    EXPECT_TRUE(window.selectedFileName().isEmpty());
+    EXPECT_TRUE(window.findChild<QRadioButton*>("Option5")->isChecked());
+    auto* youshi = window.findChild<QComboBox*>("youshi");
+    ASSERT_EQ(youshi->count(), 2);
+    EXPECT_EQ(youshi->itemText(0), QStringLiteral("用紙１　（別紙に解答を印刷）"));
+    EXPECT_EQ(youshi->itemText(1), QStringLiteral("用紙２　（用紙左端に解答を印刷）"));
+    EXPECT_EQ(youshi->currentIndex(), 0);
+    EXPECT_TRUE(window.findChild<QCheckBox*>("Check1")->isChecked());
+    EXPECT_FALSE(window.findChild<QCheckBox*>("Check2")->isChecked());
+    EXPECT_TRUE(window.findChild<QCheckBox*>("Check2")->isEnabled());
+    EXPECT_TRUE(window.heldFontName().isEmpty());
+    EXPECT_EQ(window.helpFileName(), QStringLiteral("sheetwork.chm"));
+}
+
+TEST_F(MainWindowTest, StartsInTheStartStateWithThePrinterInTheStatusBar)
+{
+    struct Case {
+        QString device;
+    };
+    for (const Case& c : {Case{QStringLiteral("kitpdf")}, Case{QString()}}) {
+        page.device = c.device;
+        auto window = makeWindow();
+        expectStartState(*window, folder);
+        EXPECT_EQ(window->findChild<QStatusBar*>("StatusBar1")->findChild<QLabel*>()->text(),
+                  QStringLiteral("通常使うプリンタ ： ") + c.device);
+        EXPECT_EQ(window->centralWidget()->size(), QSize(722, 535));
+    }
+}
+
+TEST_F(MainWindowTest, LoadShowsTheFileAndWritesThePrintBuffer)
+{
+    const QStringList lines = worksheetLines(23);
+    // The last line without its line end loads like one with it.
+    ASSERT_TRUE(writeBytes(path("test01.dat"), worksheet::encodeCp932(lines.join(QStringLiteral("\r\n")))));
+    ASSERT_TRUE(writeBytes(path(worksheet::kScratchFileName), "left over\r\n"));
+    auto window = makeWindow();
+
+    clickFile(*window, QStringLiteral("test01.dat"));
+
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(window->windowTitle(), folder + QStringLiteral("/test01.dat"));
+    EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), QStringLiteral("test01.dat"));
+    EXPECT_EQ(child<QPlainTextEdit>(*window, "Text2")->toPlainText(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), crlfBytes(lines) + "\r\n");
+    EXPECT_FALSE(QFile::exists(path(worksheet::kScratchFileName)));
+}
+
+TEST_F(MainWindowTest, LoadInTheRootFolderJoinsWithOneSlash)
+{
+    const QString name = QStringLiteral("sheetwork-test-%1.dat").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString file = QStringLiteral("/") + name;
+    // The working files of "/" are put back as they were found.
+    const QString buffer = QStringLiteral("/drill.da1");
+    const bool hadBuffer = QFile::exists(buffer);
+    const QByteArray oldBuffer = hadBuffer ? readBytes(buffer) : QByteArray();
+    ASSERT_TRUE(writeBytes(file, crlfBytes(worksheetLines(23))));
+    auto window = makeWindow();
+    ASSERT_TRUE(child<platform::FolderListBox>(*window, "Dir1")->setPath(QStringLiteral("/")));
+
+    clickFile(*window, name);
+
+    EXPECT_EQ(window->windowTitle(), file);
+    EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), name);
+    EXPECT_EQ(readBytes(buffer), crlfBytes(worksheetLines(23)) + "\r\n");
+    QFile::remove(file);
+    if (hadBuffer)
+        writeBytes(buffer, oldBuffer);
+    else
+        QFile::remove(buffer);
+}
+
+TEST_F(MainWindowTest, BrowsingAfterALoadKeepsCaptionText1AndPreview)
+{
+    ASSERT_TRUE(writeBytes(path("test01.dat"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("other")));
+    ASSERT_TRUE(writeBytes(path("other/b.txt"), crlfBytes(worksheetLines(23))));
+    auto window = makeWindow();
+    clickFile(*window, QStringLiteral("test01.dat"));
+    const QString caption = window->windowTitle();
+    const QString preview = child<QPlainTextEdit>(*window, "Text2")->toPlainText();
+
+    ASSERT_TRUE(child<platform::FolderListBox>(*window, "Dir1")->setPath(path("other")));
+
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), QStringLiteral("test01.dat"));
+    EXPECT_EQ(child<QPlainTextEdit>(*window, "Text2")->toPlainText(), preview);
+    auto* file1 = child<platform::FileListBox>(*window, "File1");
+    EXPECT_EQ(file1->path(), path("other"));
+    EXPECT_EQ(file1->count(), 1);
+    EXPECT_TRUE(window->selectedFileName().isEmpty());
+    EXPECT_EQ(window->printSettings().dataFolder, path("other"));
+}
+
+TEST_F(MainWindowTest, AFailedLoadTellsWhyAndLeavesTheWindowAsItWas)
+{
+    ASSERT_TRUE(writeBytes(path("good.dat"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("gone.dat"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("huge.dat"), QByteArray(2 * 1024 * 1024, 'a')));
+    auto window = makeWindow();
+    clickFile(*window, QStringLiteral("good.dat"));
+    const QString caption = window->windowTitle();
+    ASSERT_TRUE(QFile::remove(path("gone.dat")));
+
+    for (const QString& name : {QStringLiteral("gone.dat"), QStringLiteral("huge.dat")}) {
+        messages.shown.clear();
+        clickFile(*window, name);
+        ASSERT_EQ(messages.shown.size(), 1u) << name.toStdString();
+        EXPECT_TRUE(messages.shown[0].text.contains(name)) << messages.shown[0].text.toStdString();
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("sheetwork"));
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), QStringLiteral("good.dat"));
+    }
+    // Still usable: the good file loads again.
+    messages.shown.clear();
+    clickFile(*window, QStringLiteral("good.dat"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, AFolderThatWentAwayIsReportedAndTheListsStay)
+{
+    auto window = makeWindow();
+    auto* dir1 = child<platform::FolderListBox>(*window, "Dir1");
+    EXPECT_FALSE(dir1->setPath(path("no-such-folder")));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("開けません")));
+    EXPECT_EQ(dir1->path(), folder);
+    EXPECT_EQ(child<platform::FileListBox>(*window, "File1")->path(), folder);
+}
+
+TEST_F(MainWindowTest, PreviewLinesMeetTheBands)
+{
+    ASSERT_TRUE(writeBytes(path("test01.dat"), crlfBytes(worksheetLines(23))));
+    auto window = makeWindow();
+    clickFile(*window, QStringLiteral("test01.dat"));
+    auto* frame1 = child<QGroupBox>(*window, "Frame1");
+    auto* text2 = child<QPlainTextEdit>(*window, "Text2");
+    auto lineRect = [&](int line) {
+        const QTextBlock block = text2->document()->findBlockByNumber(line - 1);
+        const QRect rect = text2->cursorRect(QTextCursor(block));
+        return QRect(text2->viewport()->mapTo(frame1, rect.topLeft()), rect.size());
+    };
+    auto band = [&](const char* name) { return child<QWidget>(*window, name)->geometry(); };
+    EXPECT_EQ(lineRect(1).height(), main_window::kPreviewLineHeight);
+    EXPECT_EQ(lineRect(4).top(), band("Shape8").top());
+    EXPECT_EQ(lineRect(14).top(), band("Shape9").top());
+    EXPECT_EQ(lineRect(3).bottom() + 1, band("Shape8").top());
+    EXPECT_EQ(lineRect(13).bottom() + 1, band("Shape9").top());
+    EXPECT_GE(lineRect(1).top(), band("Shape7").top());
+    EXPECT_LE(lineRect(23).bottom(), band("Shape9").bottom());
+    EXPECT_GE(lineRect(23).bottom() + 2, band("Shape9").bottom());
+}
+
+TEST_F(MainWindowTest, Check1EnablesCheck2AndCheck2KeepsItsTick)
+{
+    auto window = makeWindow();
+    auto* check1 = child<QCheckBox>(*window, "Check1");
+    auto* check2 = child<QCheckBox>(*window, "Check2");
+    QTest::mouseClick(check2, Qt::LeftButton);
+    ASSERT_TRUE(check2->isChecked());
+
+    QTest::mouseClick(check1, Qt::LeftButton);
+    EXPECT_FALSE(check1->isChecked());
+    EXPECT_FALSE(check2->isEnabled());
+    EXPECT_TRUE(check2->isChecked());
+
+    QTest::mouseClick(check1, Qt::LeftButton);
+    EXPECT_TRUE(check2->isEnabled());
+    EXPECT_TRUE(check2->isChecked());
+    EXPECT_EQ(window->printSettings().check2, 1);
+}
+
+TEST_F(MainWindowTest, PrintSettingsComeFromTheWindow)
+{
+    auto window = makeWindow();
+    QTest::mouseClick(child<QRadioButton>(*window, "Option7"), Qt::LeftButton);
+    child<QComboBox>(*window, "youshi")->setCurrentIndex(1);
+    QTest::mouseClick(child<QCheckBox>(*window, "Check1"), Qt::LeftButton);
+    platform::FontChoice choice;
+    choice.faceName = QStringLiteral("@IPAex明朝");
+    fontDialog.answers.push_back(choice);
+    window->fontCommand();
+    fontDialog.answers.push_back(std::nullopt);  // Cancel keeps the face held
+    window->fontCommand();
+
+    const printing::PrintSettings settings = window->printSettings();
+    EXPECT_EQ(settings.dataFolder, folder);
+    EXPECT_TRUE(settings.paper.b5);
+    EXPECT_FALSE(settings.paper.a4 || settings.paper.a5 || settings.paper.b6);
+    EXPECT_EQ(settings.layoutIndex, 1);
+    EXPECT_EQ(settings.check1, 0);
+    EXPECT_EQ(settings.check2, 0);
+    EXPECT_EQ(settings.dialogFaceName, QStringLiteral("@IPAex明朝"));
+}
+
+// What a command leaves behind, compared between entry points.
+struct Observed {
+    std::vector<std::tuple<QString, QString, int, bool>> messages;
+    std::vector<int> fontDialogFlags;
+    std::vector<int> printDialogFlags;
+    std::vector<std::tuple<QString, int, int>> helpCalls;
+    QStringList modalWindows;
+    int programEnds = 0;
+    QString caption;
+    QString text1;
+    bool operator==(const Observed&) const = default;
+};
+
+TEST_F(MainWindowTest, EachToolbarButtonRunsTheRoutineOfItsTwins)
+{
+    // A folder without a print buffer: shuffle and print fail with their messages.
+    struct Row {
+        int index;
+        std::vector<const char*> twins;  // menu items (QAction) and frame buttons
+        std::function<void(const Observed&)> check;
+    };
+    const std::vector<Row> rows = {
+        {1, {"narabeme", "Command2"}, [](const Observed& o) {
+             ASSERT_EQ(o.messages.size(), 1u);
+             EXPECT_EQ(std::get<0>(o.messages[0]), QStringLiteral("並べ替えるデータが読み込まれていません。"));
+             EXPECT_EQ(o.caption, QStringLiteral("*.DAT"));
+             EXPECT_EQ(o.text1, QStringLiteral("*.DAT"));
+         }},
+        {2, {"fontme", "Command4"}, [](const Observed& o) {
+             EXPECT_EQ(o.fontDialogFlags, std::vector<int>{2});
+             EXPECT_TRUE(o.messages.empty());
+         }},
+        {3, {"insatsu1"}, [](const Observed& o) {
+             EXPECT_EQ(o.printDialogFlags, std::vector<int>{1310724});
+             ASSERT_EQ(o.messages.size(), 1u);
+             EXPECT_EQ(std::get<0>(o.messages[0]), printing::kPrintFailedMessage);
+         }},
+        {4, {"hensyuume", "Command3"}, [](const Observed& o) {
+             EXPECT_EQ(o.modalWindows, QStringList{QStringLiteral("hensyuu")});
+         }},
+        {6, {"endme"}, [](const Observed& o) {
+             ASSERT_EQ(o.messages.size(), 1u);
+             EXPECT_EQ(o.messages[0], std::make_tuple(QStringLiteral("終了しますか？\r"), QStringLiteral("終了"),
+                                                      int(QMessageBox::Question), true));
+             EXPECT_EQ(o.programEnds, 1);
+         }},
+        {8, {"docme"}, [](const Observed& o) {
+             ASSERT_EQ(o.helpCalls.size(), 1u);
+             EXPECT_EQ(o.helpCalls[0], std::make_tuple(QStringLiteral("sheetwork.chm"), 0, 0));
+         }},
+    };
+
+    auto observe = [this](const std::function<void(DrillMain&)>& run) {
+        messages.shown.clear();
+        messages.answers = {true};  // Yes to the exit question
+        fontDialog.shownFlags.clear();
+        printDialog.shown.clear();
+        help.calls.clear();
+        programEnds = 0;
+        Observed o;
+        {
+            auto window = makeWindow();
+            ModalCloser closer;
+            run(*window);
+            o.modalWindows = closer.seen;
+            o.caption = window->windowTitle();
+            o.text1 = window->findChild<QLineEdit*>("Text1")->text();
+            for (const auto& call : help.calls) {
+                EXPECT_EQ(call.caller, window.get());
+                o.helpCalls.emplace_back(call.helpFile, call.command, call.data);
+            }
+        }
+        for (const auto& shown : messages.shown)
+            o.messages.emplace_back(shown.text, shown.title, int(shown.icon), shown.question);
+        o.fontDialogFlags = fontDialog.shownFlags;
+        for (const auto& shown : printDialog.shown)
+            o.printDialogFlags.push_back(shown.flags);
+        o.programEnds = programEnds;
+        return o;
+    };
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        const Observed byToolbar = observe([&](DrillMain& window) {
+            QAction* button = window.findChild<QToolBar*>("Toolbar1")->actions().at(row.index - 1);
+            button->trigger();
+        });
+        row.check(byToolbar);
+        for (const char* twin : row.twins) {
+            SCOPED_TRACE(twin);
+            const Observed byTwin = observe([&](DrillMain& window) {
+                if (auto* action = window.findChild<QAction*>(QString::fromLatin1(twin)))
+                    action->trigger();
+                else
+                    QTest::mouseClick(window.findChild<QAbstractButton*>(QString::fromLatin1(twin)), Qt::LeftButton);
+            });
+            EXPECT_EQ(byTwin, byToolbar);
+        }
+    }
+
+    // Separators, and indices beyond the toolbar, run nothing.
+    for (int index : {0, 5, 7, 9}) {
+        SCOPED_TRACE(index);
+        Observed nothing = observe([&](DrillMain& window) { window.toolbarButtonClick(index); });
+        EXPECT_EQ(nothing.caption, QStringLiteral("Torimaru　Sheetwork"));
+        nothing.caption.clear();
+        nothing.text1.clear();
+        EXPECT_EQ(nothing, Observed{});
+    }
+}
+
+TEST_F(MainWindowTest, ToolbarHasEightEntriesWithItsToolTips)
+{
+    auto window = makeWindow();
+    auto* toolbar = child<QToolBar>(*window, "Toolbar1");
+    const QList<QAction*> entries = toolbar->actions();
+    ASSERT_EQ(entries.size(), 8);
+    const QStringList tips = {QStringLiteral("[ﾌｧｲﾙ]-[並べ替え]"), QStringLiteral("[ﾌｧｲﾙ]-[ﾌｫﾝﾄ]"),
+                              QStringLiteral("[ﾌｧｲﾙ]-[印刷]"),     QStringLiteral("[編集]-[ﾃﾞｰﾀ編集]"),
+                              QString(),                          QStringLiteral("[ﾌｧｲﾙ]-[終了]"),
+                              QString(),                          QStringLiteral("[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]")};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(entries[i]->isSeparator(), tips[i].isEmpty());
+        if (!entries[i]->isSeparator()) {
+            EXPECT_EQ(entries[i]->toolTip(), tips[i]);
+            EXPECT_EQ(entries[i]->icon().availableSizes().value(0), QSize(16, 16));
+        }
+    }
+    EXPECT_EQ(toolbar->geometry(), QRect(0, 0, 722, 24));
+}
+
+TEST_F(MainWindowTest, OnlyTheQuestionsBandsLabelOpensTheAboutBox)
+{
+    auto window = makeWindow();
+    for (const char* name : {"Label6", "Label7", "Label8", "Label9", "Label10", "Label11"}) {
+        SCOPED_TRACE(name);
+        ModalCloser closer;
+        QTest::mouseClick(child<QLabel>(*window, name), Qt::LeftButton);
+        QTest::qWait(60);
+        if (QByteArray(name) == "Label8") {
+            EXPECT_EQ(closer.seen, QStringList{QStringLiteral("copy")});
+            EXPECT_EQ(closer.titles, QStringList{QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報")});
+        } else {
+            EXPECT_TRUE(closer.seen.isEmpty());
+        }
+    }
+    ModalCloser closer;
+    window->findChild<QAction*>("verme")->trigger();
+    EXPECT_EQ(closer.seen, QStringList{QStringLiteral("copy")});
+}
+
+TEST_F(MainWindowTest, ExitAnsweredNoChangesNothing)
+{
+    auto window = makeWindow();
+    messages.answers = {false};
+    window->exitCommand();
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+DrillMain* findVisibleMainWindow(const QWidget* other)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != other && widget->objectName() == QLatin1String("drillmain") && widget->isVisible())
+            return qobject_cast<DrillMain*>(widget);
+    return nullptr;
+}
+
+QWidget* findVisible(const char* name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, LeavingTheEditorWithBackRestartsAFreshMainWindowThroughMatsu)
+{
+    ASSERT_TRUE(writeBytes(path("test01.dat"), crlfBytes(worksheetLines(23))));
+    auto* first = main_window::showMainWindow(services);
+    QPointer<DrillMain> old(first);
+    clickFile(*first, QStringLiteral("test01.dat"));
+    QTest::mouseClick(first->findChild<QRadioButton*>("Option6"), Qt::LeftButton);
+    first->findChild<QComboBox*>("youshi")->setCurrentIndex(1);
+    QTest::mouseClick(first->findChild<QCheckBox*>("Check1"), Qt::LeftButton);
+    platform::FontChoice choice;
+    choice.faceName = QStringLiteral("@BIZ UD明朝");
+    fontDialog.answers.push_back(choice);
+    first->fontCommand();
+    ASSERT_FALSE(first->heldFontName().isEmpty());
+
+    // The editor's "戻る(&X)" is pressed as soon as it shows.
+    bool matsuSeen = false;
+    ModalCloser pressBack([](QWidget* editor) {
+        if (auto* back = editor->findChild<QAbstractButton*>("Command2"))
+            back->click();
+    });
+    first->dataEditorCommand();
+    ASSERT_EQ(pressBack.seen.value(0), QStringLiteral("hensyuu"));
+    matsuSeen = findVisible("matsu") != nullptr;
+    EXPECT_TRUE(matsuSeen);
+
+    DrillMain* fresh = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((fresh = findVisibleMainWindow(old.data())) != nullptr, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), 1000);  // the old window is gone, not hidden
+    EXPECT_EQ(findVisible("matsu"), nullptr);
+    expectStartState(*fresh, folder);
+    // The print buffer written before stays on disk.
+    EXPECT_TRUE(QFile::exists(path(worksheet::kPrintBufferName)));
+    delete fresh;
+}
+
+TEST_F(MainWindowTest, PleaseWaitWindowLooksAsDesigned)
+{
+    auto* first = main_window::showMainWindow(services);
+    main_window::restartMainWindow(first, services);
+    QWidget* matsu = findVisible("matsu");
+    ASSERT_NE(matsu, nullptr);
+    EXPECT_EQ(matsu->size(), QSize(177, 41));
+    EXPECT_TRUE(matsu->windowFlags() & Qt::FramelessWindowHint);
+    auto* text = matsu->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("しばらくお待ち下さい..."));
+    DrillMain* fresh = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((fresh = findVisibleMainWindow(nullptr)) != nullptr, 3000);
+    delete fresh;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Test discovery runs this without the test's environment; no display here.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
