@@ -9,7 +9,7 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
     libharfbuzz-dev libicu-dev libcups2-dev
     fonts-morisawa-bizud-mincho fonts-morisawa-bizud-gothic
-    fonts-ipaexfont-mincho fonts-ipaexfont-gothic
+    fonts-ipaexfont-mincho fonts-ipaexfont-gothic fonts-ipamj-mincho
     cups cups-client cups-bsd printer-driver-cups-pdf
     libreoffice-calc libreoffice-dev
     xdg-utils
