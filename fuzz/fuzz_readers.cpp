@@ -20,10 +20,16 @@ void check(bool holds) {
         std::abort();
 }
 
-QString scratchPath() {
-    static const QString path =
+// One file per process, removed when the fuzzer exits.
+struct ScratchFile {
+    QString path =
         QDir::temp().filePath(QStringLiteral("fuzz_readers_%1.dat").arg(static_cast<qint64>(::getpid())));
-    return path;
+    ~ScratchFile() { QFile::remove(path); }
+};
+
+const QString& scratchPath() {
+    static const ScratchFile file;
+    return file.path;
 }
 
 void checkDecodedText(QByteArrayView bytes, const QString& text) {

@@ -26,7 +26,9 @@ using Result = std::variant<T, FileError>;
 using Status = std::optional<FileError>;  // empty = success
 
 // Refused as too large beyond this many bytes; a worksheet is a few hundred.
-inline constexpr qint64 kMaxTextFileBytes = 1 << 20;
+// A preview of one unbroken line this long takes about half a second to show
+// (bench_preview_limit); twice as long comes close to a second.
+inline constexpr qint64 kMaxTextFileBytes = 1 << 19;
 
 // Folder joined with a name: "/" between them unless the folder ends with it.
 QString joinPath(const QString& folder, const QString& name);
