@@ -288,6 +288,46 @@ TEST_F(EditorTest, AFailedLoadIsReportedAndLeavesBothBoxesAlone)
     EXPECT_EQ(window->text2(), QStringLiteral("typed\n"));
 }
 
+TEST_F(EditorTest, BrowsingKeepsBothBoxesAndAnUnreadyDriveLeavesTheListsUsable)
+{
+    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(QDir(data).mkdir("sub"));
+    writeBytes(data + "/sub/other.txt", "x\r\n");
+    auto window = openWindow();
+    clickFile(*window, "sheet.dat");
+    const QString loaded = window->text2();
+
+    auto* dir1 = control<platform::FolderListBox>(*window, "Dir1");
+    auto* file1 = control<platform::FileListBox>(*window, "File1");
+    ASSERT_TRUE(dir1->setPath(data + "/sub"));
+    EXPECT_EQ(file1->path(), data + "/sub");
+    EXPECT_EQ(file1->count(), 1);
+    EXPECT_TRUE(window->selectedFileName().isEmpty());
+    EXPECT_EQ(control<QLineEdit>(*window, "Text1")->text(), QStringLiteral("sheet.dat"));
+    EXPECT_EQ(window->text2(), loaded);
+
+    // A volume that went away after it was listed.
+    auto* drive1 = control<platform::DriveListBox>(*window, "Drive1");
+    const QString driveBefore = drive1->drive();
+    emit drive1->driveChanged(data + "/no-such-volume");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("no-such-volume")));
+    EXPECT_EQ(dir1->path(), data + "/sub");
+    EXPECT_EQ(drive1->drive(), driveBefore);
+    EXPECT_EQ(file1->count(), 1);
+}
+
+TEST_F(EditorTest, AccessKeysOfTheCaptionsAreAltShortcuts)
+{
+    // Key events do not reach the shortcut map on the offscreen platform, so
+    // the shortcuts the buttons registered are checked instead.
+    auto window = openWindow();
+    const std::pair<const char*, const char*> keys[] = {
+        {"Command1", "Alt+K"}, {"Command3", "Alt+S"}, {"sakujyo", "Alt+D"}, {"Command2", "Alt+X"}};
+    for (const auto& [name, key] : keys)
+        EXPECT_EQ(control<QAbstractButton>(*window, name)->shortcut(), QKeySequence(QString::fromLatin1(key))) << name;
+}
+
 // ---- save ---------------------------------------------------------------------
 
 TEST_F(EditorTest, SaveYesWritesTheTextAndOneMoreLineEndThenRenews)
