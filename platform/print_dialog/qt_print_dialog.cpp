@@ -11,6 +11,25 @@ namespace {
 
 constexpr int kNoSelection = 0x4;
 
+// Qt's dialog for a CUPS queue replaces the printer's page size with the
+// queue's default when it is accepted, unless the teacher chose one on its
+// Properties page. This remembers whether that page was ever opened (it is
+// made on first use), so the preselected size can be put back otherwise.
+class PrintDialogKeepingPageSize final : public QPrintDialog {
+public:
+    using QPrintDialog::QPrintDialog;
+    bool propertiesOpened() const { return propertiesOpened_; }
+
+    void accept() override
+    {
+        propertiesOpened_ = findChild<QDialog*>() != nullptr;
+        QPrintDialog::accept();
+    }
+
+private:
+    bool propertiesOpened_ = false;
+};
+
 }  // namespace
 
 QAbstractPrintDialog::PrintDialogOptions printDialogOptionsFor(int flags)
@@ -29,10 +48,12 @@ std::optional<PrintDialogChoice> QtPrintDialog::show(QWidget* parent, int flags,
     QPrinter& printer = page_.printer();
     printer.setPageSize(preselected);
 
-    QPrintDialog dialog(&printer, parent);
+    PrintDialogKeepingPageSize dialog(&printer, parent);
     dialog.setOptions(printDialogOptionsFor(flags));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    if (!dialog.propertiesOpened())
+        printer.setPageSize(preselected);
 
     PrintDialogChoice choice;
     choice.copies = printer.copyCount();

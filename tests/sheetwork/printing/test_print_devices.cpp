@@ -1,0 +1,209 @@
+// The print job with the real dialogs and the real CUPS queue "kitpdf"
+// (started by scripts/cups-queues.sh).
+
+#include "../../../platform/font_dialog/qt_font_dialog.h"
+#include "../../../platform/print_dialog/qt_print_dialog.h"
+#include "../../../platform/print_dialog/recording_print_dialog.h"
+#include "../../../platform/printer_page/qt_printer_page.h"
+#include "../../../sheetwork/printing/print_command.h"
+#include "../layouts/sheet_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <cups/cups.h>
+
+#include <functional>
+
+namespace {
+
+const QString kQueue = QStringLiteral("kitpdf");
+
+// Runs `act` on the modal dialog once it is up, then lets show() return.
+void whenDialogShows(std::function<void(QDialog&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenDialogShows(act);
+            return;
+        }
+        act(*dialog);
+    });
+}
+
+struct JobState {
+    int id;
+    ipp_jstate_t state;
+};
+
+std::vector<JobState> jobsTitled(const QString& title)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kQueue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    std::vector<JobState> found;
+    for (int i = 0; i < count; ++i)
+        if (title == QString::fromUtf8(jobs[i].title))
+            found.push_back({jobs[i].id, jobs[i].state});
+    cupsFreeJobs(count, jobs);
+    return found;
+}
+
+// Waits until every job of that title has finished (or a minute passed).
+std::vector<JobState> finishedJobsTitled(const QString& title, size_t expected)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<JobState> jobs;
+    do {
+        jobs = jobsTitled(title);
+        const bool allDone = std::all_of(jobs.begin(), jobs.end(),
+                                         [](const JobState& j) { return j.state >= IPP_JSTATE_CANCELED; });
+        if (jobs.size() >= expected && allDone)
+            break;
+        QThread::msleep(200);
+    } while (timer.elapsed() < 60000);
+    return jobs;
+}
+
+printing::PrintSettings layout1WithAnswers(const sheet_fixture::DataFolder& folder)
+{
+    printing::PrintSettings settings;
+    settings.dataFolder = folder.path();
+    settings.layoutIndex = 0;
+    settings.check1 = 1;
+    settings.check2 = 1;
+    return settings;
+}
+
+}  // namespace
+
+TEST(QtPrintDialog, FlagsTurnOffSelectionAndKeepThePdfEntry)
+{
+    const auto options = platform::printDialogOptionsFor(platform::kPrintDialogFlags);
+    EXPECT_FALSE(options.testFlag(QAbstractPrintDialog::PrintSelection));
+    EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintToFile));
+    EXPECT_TRUE(options.testFlag(QAbstractPrintDialog::PrintCollateCopies));
+    EXPECT_TRUE(platform::printDialogOptionsFor(0).testFlag(QAbstractPrintDialog::PrintSelection));
+}
+
+TEST(QtPrintDialog, PreselectsThePaperAndReturnsCopiesAndOrientation)
+{
+    auto page = platform::QtPrinterPage::forPrinter(kQueue);
+    platform::QtPrintDialog dialog(*page);
+
+    QStringList printerEntries;
+    whenDialogShows([&](QDialog& shown) {
+        if (auto* printers = shown.findChild<QComboBox*>("printers"))
+            for (int i = 0; i < printers->count(); ++i)
+                printerEntries << printers->itemText(i);
+        if (auto* copies = shown.findChild<QSpinBox*>("copies"))
+            copies->setValue(2);
+        shown.accept();
+    });
+    const auto choice = dialog.show(nullptr, platform::kPrintDialogFlags, QPageSize(QPageSize::JisB5));
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->copies, 2);
+    EXPECT_EQ(choice->orientation, platform::Orientation::Portrait);
+    EXPECT_EQ(page->printer().pageLayout().pageSize().id(), QPageSize::JisB5);
+    EXPECT_TRUE(printerEntries.contains(kQueue)) << printerEntries.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(printerEntries.begin(), printerEntries.end(),
+                            [](const QString& e) { return e.contains("PDF"); }))
+        << printerEntries.join(", ").toStdString();
+
+    whenDialogShows([](QDialog& shown) { shown.reject(); });
+    EXPECT_FALSE(dialog.show(nullptr, platform::kPrintDialogFlags, QPageSize(QPageSize::A4)));
+}
+
+TEST(QtFontDialog, ListsTheVerticalFormOfEveryJapaneseFamily)
+{
+    const QStringList faces = platform::fontDialogFaces();
+    int vertical = 0;
+    for (int i = 0; i < faces.size(); ++i) {
+        const bool japanese = !faces[i].startsWith('@')
+                              && QFontDatabase::writingSystems(faces[i]).contains(QFontDatabase::Japanese);
+        if (japanese) {
+            ASSERT_LT(i + 1, faces.size());
+            EXPECT_EQ(faces[i + 1], '@' + faces[i]);
+            ++vertical;
+        } else if (!faces[i].startsWith('@')) {
+            EXPECT_FALSE(faces.contains('@' + faces[i])) << faces[i].toStdString();
+        }
+    }
+    EXPECT_GT(vertical, 0) << "no Japanese font installed";
+}
+
+TEST(QtFontDialog, ReturnsThePickedFaceWithoutEffectsAndNothingOnCancel)
+{
+    platform::QtFontDialog dialog;
+    QString picked;
+    whenDialogShows([&](QDialog& shown) {
+        auto* faces = shown.findChild<QListWidget*>("faces");
+        ASSERT_TRUE(faces);
+        const auto vertical = faces->findItems("@", Qt::MatchStartsWith);
+        ASSERT_FALSE(vertical.isEmpty());
+        faces->setCurrentItem(vertical.last());
+        picked = vertical.last()->text();
+        shown.accept();
+    });
+    const auto choice = dialog.show(nullptr, platform::kFontDialogFlags);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->faceName, picked);
+    EXPECT_FALSE(choice->strikethru);
+    EXPECT_FALSE(choice->underline);
+    EXPECT_EQ(choice->colour, qRgb(0, 0, 0));
+
+    whenDialogShows([](QDialog& shown) { shown.reject(); });
+    EXPECT_FALSE(dialog.show(nullptr, platform::kFontDialogFlags));
+}
+
+TEST(CupsQueue, Layout1WithAnswersGivesTwoCompletedJobs)
+{
+    sheet_fixture::DataFolder folder;
+    folder.load("sheet.dat", sheet_fixture::sampleSheet());
+    const QString title = "printjob-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QCoreApplication::setApplicationName(title);  // the job title
+
+    auto page = platform::QtPrinterPage::forPrinter(kQueue);
+    platform::RecordingPrintDialog dialog;
+    ASSERT_TRUE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
+    const auto jobs = finishedJobsTitled(title, 2);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const JobState& job : jobs)
+        EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED) << job.id;
+}
+
+TEST(CupsQueue, CancelInTheDialogPrintsNothing)
+{
+    sheet_fixture::DataFolder folder;
+    folder.load("sheet.dat", sheet_fixture::sampleSheet());
+    const QString title = "printjob-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QCoreApplication::setApplicationName(title);
+
+    auto page = platform::QtPrinterPage::forPrinter(kQueue);
+    platform::QtPrintDialog dialog(*page);
+    whenDialogShows([](QDialog& shown) { shown.reject(); });
+    EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
+    QThread::msleep(500);
+    EXPECT_TRUE(jobsTitled(title).empty());
+}
+
+TEST(CupsQueue, RefusedJobIsAFailure)
+{
+    sheet_fixture::DataFolder folder;
+    folder.load("sheet.dat", sheet_fixture::sampleSheet());
+    auto page = platform::QtPrinterPage::forPrinter(QStringLiteral("kitreject"));
+    platform::RecordingPrintDialog dialog;
+    EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
+}
