@@ -1,0 +1,103 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// Each test has its own runtime folder, so its lock meets no real instance.
+class SheetworkProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runtime.isValid());
+        ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(work.isValid());
+    }
+    void TearDown() override
+    {
+        for (QProcess* process : started) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+            delete process;
+        }
+    }
+
+    QProcess* start(bool messageToStderr = false)
+    {
+        auto* process = new QProcess;
+        started.push_back(process);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (messageToStderr)
+            environment.insert("SHEETWORK_INSTANCE_MESSAGE", "stderr");
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(work.path());
+        process->start(QStringLiteral(SHEETWORK_EXECUTABLE), {});
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    }
+
+    QString lockPath() const { return QDir(runtime.path()).filePath("sheetwork.lock"); }
+
+    // The first instance holds its lock once its window is about to show.
+    bool waitForLock()
+    {
+        for (int i = 0; i < 100 && !QFile::exists(lockPath()); ++i)
+            QThread::msleep(50);
+        return QFile::exists(lockPath());
+    }
+
+    QTemporaryDir runtime;
+    QTemporaryDir work;
+    std::vector<QProcess*> started;
+};
+
+TEST_F(SheetworkProcessTest, ASecondStartSaysSoAndEndsWhileTheFirstRunsOn)
+{
+    QProcess* first = start();
+    ASSERT_TRUE(waitForLock());
+
+    QProcess* second = start(true);
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second->exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second->readAllStandardError()).contains(QStringLiteral("すでに実行されています")));
+
+    EXPECT_FALSE(first->waitForFinished(500));
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(SheetworkProcessTest, ALockLeftByACrashDoesNotBlock)
+{
+    QProcess* crashed = start();
+    ASSERT_TRUE(waitForLock());
+    ::kill(static_cast<pid_t>(crashed->processId()), SIGKILL);
+    ASSERT_TRUE(crashed->waitForFinished(5000));
+    ASSERT_TRUE(QFile::exists(lockPath()));  // left behind
+
+    QProcess* next = start(true);
+    EXPECT_FALSE(next->waitForFinished(1500)) << next->readAllStandardError().toStdString();
+    EXPECT_EQ(next->state(), QProcess::Running);
+}
+
+TEST(SheetworkHelp, TheHtmlHelpLiesBesideTheBuiltProgram)
+{
+    QFile page(QStringLiteral(SHEETWORK_HELP_PAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    for (const QString& topic : {QStringLiteral("漢字データファイルの形"), QStringLiteral("印刷"),
+                                 QStringLiteral("並べ替え"), QStringLiteral("データ編集"),
+                                 QStringLiteral("--print")})
+        EXPECT_TRUE(text.contains(topic)) << topic.toStdString();
+}
+
+}  // namespace
