@@ -1,0 +1,241 @@
+// The menu window offscreen: where things stand, focus, the option, the
+// close, and launches through the recording automation server.
+#include "catalogue.h"
+#include "menu_layout.h"
+#include "menu_window.h"
+#include "recording_automation.h"
+#include "settings_file.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace menupad;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class MenuWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server->registerAs(registry, QStringLiteral("Excel.Application"));
+        window = std::make_unique<MenuWindow>(folder.path(), registry);
+        window->setMessagePresenter([this](const QString& text) { messages << text; });
+    }
+
+    void clickAndWait(const char* button)
+    {
+        QSignalSpy finished(window.get(), &MenuWindow::launchFinished);
+        QTest::mouseClick(window->catalogueButton(QString::fromUtf8(button)), Qt::LeftButton);
+        ASSERT_TRUE(finished.wait(10000));
+    }
+
+    QTemporaryDir folder;
+    platform::AutomationRegistry registry;
+    std::shared_ptr<platform::RecordingAutomationServer> server = platform::RecordingAutomationServer::make();
+    std::unique_ptr<MenuWindow> window;
+    QStringList messages;
+};
+
+}  // namespace
+
+TEST_F(MenuWindowTest, EverythingStandsWhereTheTablesPutItAtFifteenTwipsAPixel)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kazamori 4  Excel VBA 起動メニュー"));
+    EXPECT_EQ(window->size(), QSize(745, 485));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    EXPECT_EQ(window->findChildren<QGroupBox*>().size(), 11);
+    EXPECT_EQ(window->findChild<QGroupBox*>(QStringLiteral("Frame11")), nullptr);
+    auto* frame8 = window->findChild<QGroupBox*>(QStringLiteral("Frame8"));
+    ASSERT_NE(frame8, nullptr);
+    EXPECT_EQ(frame8->title(), QStringLiteral("四則計算"));
+    EXPECT_EQ(frame8->geometry(), QRect(560, 8, 177, 425));
+
+    QMap<int, int> columnEnds;  // left edge -> lowest frame bottom
+    for (const GroupFrame& frame : groupFrames()) {
+        auto* box = window->findChild<QGroupBox*>(QString::fromUtf8(frame.name));
+        ASSERT_NE(box, nullptr) << frame.name;
+        EXPECT_EQ(box->geometry(), QRect(frame.left / 15, frame.top / 15, 177, frame.height / 15));
+        columnEnds[box->x()] = std::max(columnEnds.value(box->x()), box->geometry().bottom() + 1);
+        for (int order = frame.firstOrder; order <= frame.lastOrder; ++order) {
+            const CatalogueEntry& entry = catalogue()[order];
+            QPushButton* button = window->catalogueButton(entry.buttonName());
+            ASSERT_NE(button, nullptr) << entry.button;
+            EXPECT_EQ(button->parentWidget(), box) << entry.button;
+            EXPECT_EQ(button->text(), entry.captionText());
+            EXPECT_EQ(button->geometry(), QRect(16, entry.top / 15, 145, 25)) << entry.button;
+            auto* strip = box->findChild<QWidget*>(QStringLiteral("Shape%1").arg(order + 2));
+            ASSERT_NE(strip, nullptr) << entry.button;
+            EXPECT_EQ(strip->geometry(), QRect(160, entry.top / 15, 9, 25));
+            EXPECT_EQ(strip->palette().color(QPalette::Window), frame.marker);
+            EXPECT_TRUE(strip->autoFillBackground());
+        }
+    }
+    EXPECT_EQ(columnEnds.keys(), (QList<int>{8, 192, 376, 560}));
+    for (int end : columnEnds)
+        EXPECT_EQ(end, 433) << "every column ends at 6495 twips";
+    // One example checked against the table by hand: ひき算８０ at 2040 twips in 四則計算.
+    EXPECT_EQ(window->catalogueButton(QStringLiteral("hiki80"))->geometry().top(), 136);
+    EXPECT_EQ(window->catalogueButton(QStringLiteral("hiki80"))->parentWidget(), frame8);
+
+    EXPECT_EQ(window->minimiseOptionBox()->geometry(), QRect(16, 440, 249, 20));
+    EXPECT_EQ(window->minimiseOptionBox()->text(), QStringLiteral("Excel 起動時にメニューを最小化する"));
+    auto* bar = window->findChild<QWidget*>(QStringLiteral("Shape1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(0, 464, 753, 33));
+    auto* banner = window->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->text(), QStringLiteral("menupad 1.03   Kazamori 4   "));
+    EXPECT_EQ(banner->pos(), QPoint(464, 468));
+    EXPECT_EQ(banner->palette().color(QPalette::WindowText), QColor(192, 192, 255));
+    EXPECT_FALSE(banner->autoFillBackground());
+    EXPECT_GT(window->children().indexOf(banner), window->children().indexOf(bar)) << "the banner lies on the bar";
+}
+
+TEST_F(MenuWindowTest, FocusRunsThroughTheButtonsInCatalogueOrderThenCheck1AndStartsOnJigu1)
+{
+    window->showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(QApplication::focusWidget(), window->catalogueButton(QStringLiteral("jigu1")));
+    for (int i = 1; i < kCatalogueSize; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), window->catalogueButton(catalogue()[i].buttonName())) << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->minimiseOptionBox());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window->catalogueButton(QStringLiteral("jigu1")));
+}
+
+TEST_F(MenuWindowTest, TheOptionTakesThreeValuesAndAClickNeverGreysIt)
+{
+    for (int option : {0, 1, 2}) {
+        window->setMinimiseOption(option);
+        EXPECT_EQ(window->minimiseOption(), option);
+    }
+    window->setMinimiseOption(2);
+    EXPECT_EQ(window->minimiseOptionBox()->checkState(), Qt::PartiallyChecked);
+    window->minimiseOptionBox()->click();
+    EXPECT_EQ(window->minimiseOption(), 1);
+    window->minimiseOptionBox()->click();
+    EXPECT_EQ(window->minimiseOption(), 0);
+    window->minimiseOptionBox()->click();
+    EXPECT_EQ(window->minimiseOption(), 1);
+}
+
+TEST_F(MenuWindowTest, ClosingTheWindowWritesTheOptionAndEndingWithoutSavingWritesNothing)
+{
+    const QString path = settingsFilePath(folder.path());
+    window->show();
+    window->setMinimiseOption(2);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
+
+    MenuWindow second(folder.path(), registry);
+    second.show();
+    second.setMinimiseOption(1);
+    second.endWithoutSaving();
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
+}
+
+TEST_F(MenuWindowTest, AClickLaunchesItsEntryAndOptionOneMinimisesTheWindow)
+{
+    QFile workbook(folder.filePath(QStringLiteral("九九80.xlsm")));
+    ASSERT_TRUE(workbook.open(QIODevice::WriteOnly));
+    workbook.close();
+    window->show();
+    window->setMinimiseOption(1);
+    clickAndWait("kuku80");
+    EXPECT_EQ(window->lastLaunchResult(), LaunchResult::Opened);
+    EXPECT_TRUE(server->log().contains("Excel.Application.Application.Workbooks: call Open(FileName = \""
+                                       + workbook.fileName() + "\")"));
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MenuWindowTest, AFailedLaunchShowsTheMessageWithTheWindowLeftAsItWas)
+{
+    window->show();
+    window->setMinimiseOption(1);
+    server->failAt(QStringLiteral("Open"));
+    clickAndWait("bingo");
+    EXPECT_EQ(window->lastLaunchResult(), LaunchResult::WorkbookFailed);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("対象のExcelファイルが無いか、名前が変更された可能性があります。")});
+    EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(server->log().last(), QStringLiteral("Excel.Application: call quit()"));
+}
+
+TEST_F(MenuWindowTest, WhileALaunchRunsTheWindowPaintsAndIgnoresFurtherClicksAndTheCloseBox)
+{
+    // A server that holds the launch at create until the test lets it go.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    platform::AutomationRegistry slow;
+    slow.registerServer(QStringLiteral("Excel.Application"), [&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return go; });
+        return registry.create(QStringLiteral("Excel.Application"));
+    });
+    MenuWindow busy(folder.path(), slow);
+    busy.setMessagePresenter([this](const QString& text) { messages << text; });
+    busy.show();
+    QSignalSpy finished(&busy, &MenuWindow::launchFinished);
+
+    QTest::mouseClick(busy.catalogueButton(QStringLiteral("tokei1")), Qt::LeftButton);
+    EXPECT_TRUE(busy.isLaunching());
+    EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
+              Qt::WaitCursor);
+    QTest::mouseClick(busy.catalogueButton(QStringLiteral("tokei2")), Qt::LeftButton);
+    EXPECT_FALSE(busy.close());
+    // The window's thread is free: events are handled while the launch waits.
+    bool painted = false;
+    QTimer::singleShot(0, [&] { painted = true; });
+    QTest::qWait(50);
+    EXPECT_TRUE(painted);
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+    }
+    released.notify_all();
+    ASSERT_TRUE(finished.wait(10000));
+    QTest::qWait(100);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(busy.isLaunching());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(server->log().filter(QStringLiteral("create")).size(), 1);
+    EXPECT_TRUE(server->log().join('\n').contains(QStringLiteral("時計の学習１(vba).xls")));
+}
+
+int main(int argc, char** argv)
+{
+    // No display on the build machines: offscreen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

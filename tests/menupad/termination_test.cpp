@@ -1,0 +1,57 @@
+// The real program in a kit folder of its own, ended by a signal: it ends
+// normally and leaves the settings file as it was.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+TEST(Termination, ASignalEndsTheProgramNormallyWithoutWritingTheSettingsFile)
+{
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir kit;
+        QTemporaryDir runtime;  // its own lock folder, so nothing else's instance interferes
+        const QString program = kit.filePath(QStringLiteral("menupad"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+        // Not the form the program writes, so any write would show.
+        const QByteArray settings(" 1 \r\nleft alone\r\n");
+        QFile file(kit.filePath(QStringLiteral("menupad.set")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+
+        QProcess menupad;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        menupad.setProcessEnvironment(environment);
+        menupad.start(program, {});
+        ASSERT_TRUE(menupad.waitForStarted(10000));
+        // The instance lock exists once the start has passed the instance check.
+        const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 15000);
+        QTest::qWait(300);
+        ASSERT_EQ(menupad.state(), QProcess::Running) << menupad.readAllStandardError().toStdString();
+
+        ::kill(static_cast<pid_t>(menupad.processId()), signal);
+        ASSERT_TRUE(menupad.waitForFinished(15000));
+        EXPECT_EQ(menupad.exitStatus(), QProcess::NormalExit) << "the signal was not handled";
+        EXPECT_EQ(menupad.exitCode(), 0);
+        EXPECT_EQ(readAll(file.fileName()), settings);
+    }
+}
