@@ -1,5 +1,7 @@
 // Time and peak memory of the printer page drawing sheet-like pages into a
-// PDF: one page alone, then 100 pages in one document run.
+// PDF: one page alone, then 100 pages in one run. The same sheet with every
+// text in a horizontal face shows what the vertical face's outlines and
+// invisible text layer cost.
 // Usage: bench_printer_page [output-folder]   (prints figures, never fails)
 
 #include "qt_printer_page.h"
@@ -26,10 +28,10 @@ long peakKilobytes()
 }
 
 // About 40 texts (half in the vertical face) and 30 lines, like a sheet.
-void drawSheet(platform::PrinterPage& page, int number)
+void drawSheet(platform::PrinterPage& page, int number, const QString& face)
 {
     page.setScaleMode(platform::kScaleModeMillimetres);
-    page.setFontName(platform::kDefaultVerticalFace);
+    page.setFontName(face);
     page.setFontSize(16);
     page.setCurrentX(18), page.setCurrentY(17), page.printText(QString("漢字テスト「読み」第%1回").arg(number));
     page.setFontSize(12);
@@ -72,17 +74,18 @@ void drawSheet(platform::PrinterPage& page, int number)
     page.endDocument();
 }
 
-void measure(const QString& path, int pages)
+void measure(const QString& path, int pages, const QString& face)
 {
     QElapsedTimer timer;
     timer.start();
     auto page = platform::QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::JisB5));
     for (int i = 0; i < pages; ++i)
-        drawSheet(*page, i + 1);
+        drawSheet(*page, i + 1, face);
     page->commit();
     const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("%4d page(s): %9.1f ms total, %7.2f ms/page, PDF %8lld bytes, peak RSS so far %ld KiB\n", pages, ms,
-                ms / pages, static_cast<long long>(QFileInfo(path).size()), peakKilobytes());
+    std::printf("face %s, %3d page(s): %8.1f ms total, %6.1f ms/page, PDF %9lld bytes, peak RSS so far %ld KiB\n",
+                face.toUtf8().constData(), pages, ms, ms / pages, static_cast<long long>(QFileInfo(path).size()),
+                peakKilobytes());
 }
 
 }  // namespace
@@ -93,8 +96,12 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
     std::printf("peak RSS after start: %ld KiB\n", peakKilobytes());
-    measure(folder + "/warm-up.pdf", 1);  // fonts and shaping caches
-    measure(folder + "/one-page.pdf", 1);
-    measure(folder + "/hundred-pages.pdf", 100);
+    const QString vertical = platform::kDefaultVerticalFace;
+    const QString horizontal = QStringLiteral("ＭＳ 明朝");
+    measure(folder + "/warm-up.pdf", 1, vertical);  // fonts and shaping caches
+    measure(folder + "/one-page.pdf", 1, vertical);
+    measure(folder + "/hundred-pages.pdf", 100, vertical);
+    measure(folder + "/one-page-horizontal.pdf", 1, horizontal);
+    measure(folder + "/hundred-pages-horizontal.pdf", 100, horizontal);
     return 0;
 }

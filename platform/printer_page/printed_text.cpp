@@ -3,6 +3,7 @@
 #include "printer_faces.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include <hb.h>
 #include <unicode/uchar.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -90,6 +92,22 @@ bool joinsPrevious(char32_t c)
         || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
 }
 
+bool hasBoldStyle(const QString& family)
+{
+    for (const QString& style : QFontDatabase::styles(family))
+        if (QFontDatabase::weight(family, style) >= QFont::DemiBold)
+            return true;
+    return false;
+}
+
+bool hasItalicStyle(const QString& family)
+{
+    for (const QString& style : QFontDatabase::styles(family))
+        if (QFontDatabase::italic(family, style))
+            return true;
+    return false;
+}
+
 struct Segment {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -100,13 +118,25 @@ struct Segment {
 }  // namespace
 
 struct PrintedTextPainter::ShapingFont {
-    QRawFont raw;  // declared first: the HarfBuzz face reads from it
+    // Declared first: the HarfBuzz face reads from it. Its pixel size is
+    // one font unit, unhinted, so outlines serve every size once scaled.
+    QRawFont raw;
     std::unique_ptr<hb_face_t, HbFaceDeleter> face;
     std::unique_ptr<hb_font_t, HbFontDeleter> font;
     double upem = 1000;
     double emAscent = kUsualEmAscent;
     bool syntheticBold = false;
     bool syntheticItalic = false;
+    // A sheet repeats few glyphs many times; FreeType need load each once.
+    std::unordered_map<quint32, QPainterPath> outlines;
+
+    const QPainterPath& outline(quint32 glyph)
+    {
+        auto found = outlines.find(glyph);
+        if (found == outlines.end())
+            found = outlines.emplace(glyph, raw.pathForGlyph(glyph)).first;
+        return found->second;
+    }
 };
 
 namespace {
@@ -147,6 +177,7 @@ std::vector<Segment> splitIntoSegments(const QString& text, const std::vector<Sh
 
 struct LaidOutLine {
     QPainterPath ink;
+    QPainterPath emboldened;  // glyphs of fonts without a bold style
     double length = 0;  // along x, in pixels
 };
 
@@ -171,13 +202,11 @@ void addSegment(LaidOutLine& line, const QString& text, const Segment& segment, 
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
 
-    QRawFont raw = font.raw;
-    raw.setPixelSize(em);
     const double scale = em / font.upem;
-    const QTransform slant(1, 0, font.syntheticItalic ? -kSyntheticSlant : 0, 1, 0, 0);
+    const QTransform sizeAndSlant(scale, 0, font.syntheticItalic ? -kSyntheticSlant * scale : 0, scale, 0, 0);
     double penX = 0, penY = 0;  // HarfBuzz units, y up
     for (unsigned g = 0; g < count; ++g) {
-        const QPainterPath glyph = slant.map(raw.pathForGlyph(infos[g].codepoint));
+        const QPainterPath glyph = sizeAndSlant.map(font.outline(infos[g].codepoint));
         const double offsetX = (penX + positions[g].x_offset) * scale;
         const double offsetY = (penY + positions[g].y_offset) * scale;
         QTransform place;
@@ -191,7 +220,10 @@ void addSegment(LaidOutLine& line, const QString& text, const Segment& segment, 
         } else {
             place.translate(cellTopLeft.x() + line.length + offsetX, baselineY - offsetY);
         }
-        line.ink.addPath(place.map(glyph));
+        const QPainterPath placed = place.map(glyph);
+        line.ink.addPath(placed);
+        if (font.syntheticBold)
+            line.emboldened.addPath(placed);
         penX += positions[g].x_advance;
         penY += positions[g].y_advance;
     }
@@ -222,17 +254,23 @@ PrintedTextPainter::ShapingFont& PrintedTextPainter::shapingFont(const QString& 
         return *found->second;
 
     auto shaping = std::make_unique<ShapingFont>();
+    // Ask Qt only for styles the family really has: its stand-ins for the
+    // others do not reach the outlines, so those are made here.
+    const bool realBold = bold && hasBoldStyle(family);
+    const bool realItalic = italic && hasItalicStyle(family);
     QFont font(family);
-    font.setBold(bold);
-    font.setItalic(italic);
+    font.setBold(realBold);
+    font.setItalic(realItalic);
+    font.setHintingPreference(QFont::PreferNoHinting);
     shaping->raw = QRawFont::fromFont(font);
     shaping->face.reset(hb_face_create_for_tables(referenceTable, &shaping->raw, nullptr));
     shaping->upem = unitsPerEm(shaping->raw);
+    shaping->raw.setPixelSize(shaping->upem);
     hb_face_set_upem(shaping->face.get(), static_cast<unsigned>(shaping->upem));
     shaping->font.reset(hb_font_create(shaping->face.get()));
     shaping->emAscent = emAscent(shaping->raw, shaping->upem);
-    shaping->syntheticBold = bold && shaping->raw.weight() < QFont::DemiBold;
-    shaping->syntheticItalic = italic && shaping->raw.style() == QFont::StyleNormal;
+    shaping->syntheticBold = bold && !realBold;
+    shaping->syntheticItalic = italic && !realItalic;
     return *fonts_.emplace(key, std::move(shaping)).first->second;
 }
 
@@ -240,7 +278,10 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
 {
     if (mark.text.isEmpty())
         return;
-    const PrinterFace face = resolvePrinterFace(mark.style.faceName);
+    auto known = faces_.find(mark.style.faceName);
+    if (known == faces_.end())
+        known = faces_.emplace(mark.style.faceName, resolvePrinterFace(mark.style.faceName)).first;
+    const PrinterFace& face = known->second;
     const TextStyle& style = mark.style;
     std::vector<ShapingFont*> fonts;
     for (const QString& family : face.families)
@@ -273,8 +314,8 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawPath(line.ink);
-    if (fonts.front()->syntheticBold)
-        painter.strokePath(line.ink, QPen(colour, em * kSyntheticBoldStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (!line.emboldened.isEmpty())
+        painter.strokePath(line.emboldened, QPen(colour, em * kSyntheticBoldStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QRawFont metrics = fonts.front()->raw;
     metrics.setPixelSize(em);
     const double thickness = std::max(metrics.lineThickness(), em / 20);

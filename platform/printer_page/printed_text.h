@@ -11,6 +11,7 @@
 // under them as invisible text, so the PDF still reads back line by line.
 
 #include "page_document.h"
+#include "printer_faces.h"
 
 #include <QString>
 #include <map>
@@ -36,6 +37,7 @@ public:
 private:
     ShapingFont& shapingFont(const QString& family, bool bold, bool italic);
     std::map<QString, std::unique_ptr<ShapingFont>> fonts_;
+    std::map<QString, PrinterFace> faces_;
 };
 
 }  // namespace platform

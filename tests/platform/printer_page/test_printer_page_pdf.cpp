@@ -217,6 +217,36 @@ TEST_F(PdfDrawing, VerticalFormsAreUsedAndTurned)
     EXPECT_LE(word.bottom(), 110 + em + kTolerance);
 }
 
+int darkPixels(const readback::Raster& raster, const QRectF& regionMm)
+{
+    const QRect region = raster.pixelsOf(regionMm);
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            count += raster.image.constScanLine(y)[x] < 128;
+    return count;
+}
+
+// Bold (the Mincho has no bold style) and underline show in a vertical face.
+TEST_F(PdfDrawing, BoldAndUnderlineApplyToVerticalFaces)
+{
+    const float em = 16 * kPointMm;
+    print(*page, {kVertical, 20, 40, 16, "漢字かな"});
+    page->setFontBold(true);
+    print(*page, {kVertical, 20, 60, 16, "漢字かな"});
+    page->setFontBold(false);
+    page->setFontUnderline(true);
+    print(*page, {kVertical, 20, 80, 16, "漢字かな"});
+    const readback::Raster image = finish(QRectF(10, 30, 50, 70));
+
+    const QRectF regular(19, 39, 4 * em + 2, em + 2);
+    EXPECT_GT(darkPixels(image, regular.translated(0, 20)), 1.2 * darkPixels(image, regular));
+    // The underline: one long run of ink along the line, below the baseline.
+    const QRectF underline = readback::inkBox(image, QRectF(19, 80 + 0.9 * em, 4 * em + 2, 0.3 * em));
+    EXPECT_NEAR(underline.left(), 20, kTolerance);
+    EXPECT_NEAR(underline.width(), 4 * em, kTolerance);
+}
+
 // Characters the face lacks come from another Japanese font, never as the
 // missing-glyph box: their ink differs from that of a character no font has.
 TEST_F(PdfDrawing, RareIdeographsAreNeverBoxes)
