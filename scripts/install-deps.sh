@@ -17,6 +17,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev
     poppler-utils libpoppler-cpp-dev
+    time
     xvfb xauth
     clang libclang-rt-14-dev
 )
