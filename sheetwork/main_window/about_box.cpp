@@ -61,9 +61,15 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
     logo->setGeometry(twipsRect(360, 600, 855, 825));
     logo->setPixmap(drawLogo(logo->width(), logo->height()));
 
-    addText(this, QStringLiteral("Label1"), QStringLiteral("Sheetwork"), pGothic(20.25), QColor(255, 128, 0), 2040, 480);
-    addText(this, QStringLiteral("Label2"), QStringLiteral("Ver.1.30"), timesNewRoman(14.25), QColor(64, 64, 64), 3360,
-            600);
+    // The substitute face's Latin letters are wider than the designed face's;
+    // narrowed a little, the name and the version share their line.
+    QFont nameFont = pGothic(20.25);
+    nameFont.setStretch(85);
+    QLabel* name = addText(this, QStringLiteral("Label1"), QStringLiteral("Sheetwork"), nameFont,
+                           QColor(255, 128, 0), 2040, 480);
+    QLabel* version = addText(this, QStringLiteral("Label2"), QStringLiteral("Ver.1.30"), timesNewRoman(14.25),
+                              QColor(64, 64, 64), 3360, 600);
+    version->move(qMax(version->x(), name->geometry().right() + 4), version->y());
     addText(this, QStringLiteral("Label3"), QStringLiteral("漢字プリントが楽々作れる！"), pGothic(9),
             QColor(128, 128, 255), 1800, 1080);
     addText(this, QStringLiteral("Label4"), QStringLiteral("常用漢字のプリントデータ１００枚つき！"), pGothic(9),

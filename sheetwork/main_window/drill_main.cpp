@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -40,9 +41,32 @@ constexpr int kClientHeight = 8025;
 constexpr int kToolbarHeight = 360;
 constexpr int kStatusBarHeight = 375;
 
+// A frame whose caption sits on its top border, as the windows were
+// designed: the controls inside keep their places from the frame's top edge.
+class BorderCaptionFrame final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics metrics(font());
+        const QRect border = rect().adjusted(0, metrics.height() / 2, -1, -1);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(border.adjusted(0, 0, -1, -1));
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(border.adjusted(1, 1, 0, 0));
+        const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+        p.fillRect(caption, palette().color(QPalette::Window));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(caption, Qt::AlignCenter, title());
+    }
+};
+
 QGroupBox* addFrame(QWidget* client, const QString& name, const QString& caption, QRect geometry)
 {
-    auto* frame = new QGroupBox(caption, client);
+    auto* frame = new BorderCaptionFrame(caption, client);
     frame->setObjectName(name);
     frame->setGeometry(geometry);
     return frame;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace main_window {
 
@@ -161,15 +162,25 @@ QImage drawProgramImage(int size)
     p.setBrush(kPaper);
     p.drawRect(QRectF(10, 4, 44, 56));
     p.setPen(QPen(QColor(120, 120, 120), 1.5));
-    for (int x = 46; x > 14; x -= 8) {
-        p.drawLine(QPointF(x, 10), QPointF(x, 54));
-        p.drawRect(QRectF(x - 5, 36, 5, 8));
+    for (int x = 48; x > 14; x -= 8) {
+        p.drawLine(QPointF(x, 10), QPointF(x, 40));
+        p.drawRect(QRectF(x - 6, 44, 6, 10));
     }
-    // The red circle a teacher draws on a perfect sheet.
-    p.setPen(QPen(kRed, 4, Qt::SolidLine, Qt::RoundCap));
+    // The red spiral circle a teacher draws on a perfect sheet.
+    QPainterPath spiral;
+    const QPointF centre(38, 26);
+    for (int step = 0; step <= 120; ++step) {
+        const qreal turn = step / 120.0 * 2.4;
+        const qreal radius = 3 + 15 * step / 120.0;
+        const QPointF point(centre.x() + radius * qCos(turn * 2 * M_PI), centre.y() - radius * 0.85 * qSin(turn * 2 * M_PI));
+        if (step == 0)
+            spiral.moveTo(point);
+        else
+            spiral.lineTo(point);
+    }
+    p.setPen(QPen(kRed, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(24, 14, 36, 30), 100 * 16, 330 * 16);
-    p.drawArc(QRectF(31, 20, 22, 18), 80 * 16, 300 * 16);
+    p.drawPath(spiral);
     return image;
 }
 
