@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     QObject::connect(&signalWatch, &menupad::TerminationSignals::terminationRequested, &window,
                      &menupad::MenuWindow::endWithoutSaving);
     // The session is ending: the window goes with it and writes nothing.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &menupad::MenuWindow::endWithoutSaving,
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &menupad::MenuWindow::markSessionEnding,
                      Qt::DirectConnection);
 
     window.showCentred();

@@ -87,9 +87,11 @@ MenuWindow::MenuWindow(QString programFolder, const platform::AutomationRegistry
     setObjectName(QStringLiteral("menupad"));
     setWindowTitle(QStringLiteral("Kazamori 4  Excel VBA 起動メニュー"));
     setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
-    // The layout was made for a 12-pixel Japanese face: longer captions
-    // would not fit their buttons in a larger one.
+    // The layout was made for a 12-pixel Japanese gothic face: longer
+    // captions would not fit their buttons in a larger one, and the desktop's
+    // own fallback for Japanese is often a Mincho.
     QFont face = font();
+    face.setFamilies({QStringLiteral("BIZ UDPGothic"), QStringLiteral("IPAexGothic"), face.family()});
     face.setPixelSize(12);
     setFont(face);
     buildFrames();

@@ -38,6 +38,9 @@ public:
     // The session ends or the program was told to terminate: close without
     // writing the settings file.
     void endWithoutSaving();
+    // The desktop session is ending: whatever closes the window from now on
+    // writes nothing; the session itself ends the program.
+    void markSessionEnding() { endingWithoutSaving_ = true; }
 
     // How messages reach the user; a modal message box unless replaced (tests).
     void setMessagePresenter(std::function<void(const QString&)> presenter);
