@@ -159,6 +159,13 @@ TEST_F(MenuWindowTest, ClosingTheWindowWritesTheOptionAndEndingWithoutSavingWrit
     second.endWithoutSaving();
     EXPECT_FALSE(second.isVisible());
     EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
+
+    MenuWindow third(folder.path(), registry);  // the session ends, then the window is closed
+    third.show();
+    third.setMinimiseOption(0);
+    third.markSessionEnding();
+    EXPECT_TRUE(third.close());
+    EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
 }
 
 TEST_F(MenuWindowTest, AClickLaunchesItsEntryAndOptionOneMinimisesTheWindow)
