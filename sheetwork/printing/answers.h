@@ -10,6 +10,9 @@ class LineReader;
 
 namespace printing {
 
+// Both leave the text colour black again afterwards (also on failure), so
+// the next sheet's texts do not inherit the answer colour.
+
 // Layout 2: dotted rule across the foot of the sheet, then the ten answers
 // in two rows of five, 9 pt × factor, in the answer colour.
 void drawAnswerStrip(worksheet::LineReader& buffer, platform::PrinterPage& page, double factor, QRgb answerColour);

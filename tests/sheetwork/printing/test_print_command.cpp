@@ -335,3 +335,28 @@ TEST(FontCommand, ChosenFaceIsUsedByTheNextJob)
     EXPECT_EQ(page.calls[3].op, "FontName");
     EXPECT_EQ(page.calls[3].text, "@BIZ UD明朝");
 }
+
+// The page keeps its colour from job to job: red answers, finished or failed
+// half-way, must not turn the next sheet's questions red.
+TEST(PrintCommand, NextSheetAfterRedAnswersIsBlack)
+{
+    DataFolder good, twentyLines;
+    good.load("sheet.dat", sheet_fixture::sampleSheet());
+    twentyLines.load("short.dat", sheet_fixture::sampleSheet().mid(0, 20));
+    for (const DataFolder* redJobFolder : {&good, &twentyLines}) {
+        platform::RecordingPrinterPage page;
+        platform::RecordingPrintDialog dialog;
+        printing::runPrintCommand(settingsFor(*redJobFolder, kA4, 1, 1, 1), page, dialog, nullptr);
+        const size_t firstJobCalls = page.calls.size();
+        ASSERT_TRUE(printing::runPrintCommand(settingsFor(good, kA4, 0, 0, 0), page, dialog, nullptr));
+
+        const auto texts = sheet_fixture::read(page.calls).texts;
+        const auto redAnswers = answersOf(texts);
+        EXPECT_FALSE(redAnswers.empty());
+        EXPECT_EQ(redAnswers.front().colour, kRed);
+        const std::vector<platform::RecordedCall> secondJob(page.calls.begin() + firstJobCalls, page.calls.end());
+        EXPECT_EQ(sheet_fixture::read(secondJob).texts.size(), 36u);
+        EXPECT_EQ(texts.back().colour, kBlack);
+        EXPECT_EQ(texts[texts.size() - 36].colour, kBlack);
+    }
+}
