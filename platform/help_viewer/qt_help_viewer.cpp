@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -20,20 +21,40 @@ bool isFile(const QString& path)
     return QFileInfo(path).isFile();
 }
 
-// QDesktopServices goes through the desktop's own opener when there is one;
-// xdg-open, started without a shell, is the fallback of a bare X session.
-bool openInBrowser(const QString& page)
-{
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        return true;
-    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    return !xdgOpen.isEmpty() && QProcess::startDetached(xdgOpen, {page});
-}
-
 void tellNoHelp(QWidget* caller)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("sheetwork"), kNoHelpMessage, QMessageBox::Ok, caller);
     box.exec();
+}
+
+// xdg-open, started without a shell, tells by its exit status whether it
+// found a browser (it ends with 3 or 4 when none is there); it is watched
+// without waiting, so the window never freezes while a browser runs.
+// Without xdg-open, the desktop's own opener through QDesktopServices.
+bool openInBrowser(QWidget* caller, const QString& page)
+{
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty())
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(xdgOpen);
+    opener->setArguments({page});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    const QPointer<QWidget> window(caller);
+    QObject::connect(opener, &QProcess::finished, opener, [opener, window](int exitCode, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status != QProcess::NormalExit || exitCode != 0)
+            tellNoHelp(window.data());
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, window](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opener->deleteLater();
+        tellNoHelp(window.data());
+    });
+    opener->start();
+    return true;
 }
 
 }  // namespace
@@ -78,11 +99,11 @@ void QtHelpViewer::open(QWidget* caller, const QString& helpFile, int /*command*
         if (!shown) {
             const QStringList folders = htmlHelpFolders(programFolder);
             const HelpTarget html = chooseHelpTarget({}, programFolder, folders, [](const QString&) { return QString(); });
-            shown = html.kind == HelpTarget::Kind::HtmlPage && openInBrowser(html.file);
+            shown = html.kind == HelpTarget::Kind::HtmlPage && openInBrowser(caller, html.file);
         }
         break;
     case HelpTarget::Kind::HtmlPage:
-        shown = openInBrowser(target.file);
+        shown = openInBrowser(caller, target.file);
         break;
     case HelpTarget::Kind::Nothing:
         break;

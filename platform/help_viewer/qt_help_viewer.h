@@ -3,7 +3,8 @@
 // looked up beside the program. A compiled help file opens in a CHM viewer
 // found on PATH; without one (or without the file) the HTML help shipped
 // beside the program opens in the user's browser. When neither is possible
-// the teacher is told so in a message box.
+// the teacher is told so in a message box (also when the browser opener
+// reports that it found no browser).
 
 #include "help_viewer.h"
 
@@ -31,7 +32,7 @@ HelpTarget chooseHelpTarget(const QString& helpFile, const QString& programFolde
 QStringList htmlHelpFolders(const QString& programFolder);
 
 inline const QString kNoHelpMessage = QStringLiteral(
-    "ヘルプを表示できません。ヘルプのファイルか、それを表示するプログラムが見つかりません。");
+    "ヘルプを表示できません。ヘルプのファイルか、それを表示するプログラム（ブラウザ）が見つかりません。");
 
 class QtHelpViewer final : public HelpViewer {
 public:

@@ -398,8 +398,7 @@ void DrillMain::startUp()
     setWindowTitle(kMainCaption);
     const QString current = QDir::currentPath();
     drive1_->setDriveFor(current);
-    if (dir1_->setPath(current))
-        folderChanged(dir1_->path());
+    dir1_->setPath(current);  // File1 follows through pathChanged
     option5_->setChecked(true);
     check1_->setChecked(true);
     check2_->setChecked(false);
