@@ -45,13 +45,14 @@ std::vector<const PageDocument*> pointersTo(const std::vector<PageDocument>& doc
 struct QtPrinterPage::State {
     Target target = Target::Printer;
     QString pdfPath;      // PDF file
+    QPageSize pdfPageSize;
     QString chosenQueue;  // printer named by the caller, else the default
-    std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
     TextStyle text;
     float x = 0, y = 0;
     PenStyle pen;
     int copies = 1;
+    Orientation orientation = Orientation::Portrait;
 
     std::optional<PageDocument> open;
     // PDF file: every ended document of the run. Printer with PDF output:
@@ -66,6 +67,36 @@ struct QtPrinterPage::State {
             open.emplace();
         return *open;
     }
+
+    // Made on first use: Qt's printer support asks CUPS for the default
+    // printer without a time limit, which must not hold up the start of
+    // the program when the scheduler is stuck.
+    QPrinter& qprinter()
+    {
+        if (printer)
+            return *printer;
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (target == Target::PdfFile) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdfPath);
+            printer->setPageLayout(pdfLayout());
+        } else if (!chosenQueue.isEmpty()) {
+            printer->setPrinterName(chosenQueue);
+        }
+        printer->setCopyCount(copies);
+        printer->setPageOrientation(qtOrientation(orientation));
+        return *printer;
+    }
+
+    QPrinter* existingPrinter() { return printer.get(); }
+
+    QPageLayout pdfLayout() const
+    {
+        return QPageLayout(pdfPageSize, qtOrientation(orientation), QMarginsF(0, 0, 0, 0));
+    }
+
+private:
+    std::unique_ptr<QPrinter> printer;
 };
 
 std::unique_ptr<QtPrinterPage> QtPrinterPage::forPrinter(const QString& queueName)
@@ -73,8 +104,6 @@ std::unique_ptr<QtPrinterPage> QtPrinterPage::forPrinter(const QString& queueNam
     auto state = std::make_unique<State>();
     state->target = Target::Printer;
     state->chosenQueue = queueName;
-    if (!queueName.isEmpty())
-        state->printer->setPrinterName(queueName);
     return std::unique_ptr<QtPrinterPage>(new QtPrinterPage(std::move(state)));
 }
 
@@ -83,9 +112,7 @@ std::unique_ptr<QtPrinterPage> QtPrinterPage::forPdfFile(const QString& path, co
     auto state = std::make_unique<State>();
     state->target = Target::PdfFile;
     state->pdfPath = path;
-    state->printer->setOutputFormat(QPrinter::PdfFormat);
-    state->printer->setOutputFileName(path);
-    state->printer->setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    state->pdfPageSize = pageSize;
     return std::unique_ptr<QtPrinterPage>(new QtPrinterPage(std::move(state)));
 }
 
@@ -96,7 +123,7 @@ QPrinter& QtPrinterPage::printer()
 {
     if (state_->target == Target::Printer)
         state_->ended.clear();  // a new job begins with the dialog
-    return *state_->printer;
+    return state_->qprinter();
 }
 
 int QtPrinterPage::lastJobId() const { return state_->lastJobId; }
@@ -107,8 +134,7 @@ void QtPrinterPage::commit()
         return;
     if (state_->ended.empty())
         throw PrinterPageError("PDF に書く文書がありません");
-    const QByteArray pdf = renderPdf(pointersTo(state_->ended), withoutMargins(state_->printer->pageLayout()),
-                                     state_->textPainter, jobTitle());
+    const QByteArray pdf = renderPdf(pointersTo(state_->ended), state_->pdfLayout(), state_->textPainter, jobTitle());
     writeFileWhole(state_->pdfPath, pdf);
     state_->ended.clear();
 }
@@ -162,12 +188,11 @@ void QtPrinterPage::endDocument()
         return;
     PageDocument document = std::move(*state_->open);
     state_->open.reset();
-    QPrinter& printer = *state_->printer;
-
     if (state_->target == Target::PdfFile) {
         state_->ended.push_back(std::move(document));
         return;
     }
+    QPrinter& printer = state_->qprinter();
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         // The dialog chose a file: it holds every document of this job.
         if (printer.outputFileName().isEmpty())
@@ -206,12 +231,15 @@ void QtPrinterPage::setCopies(int copies)
     if (copies < 1)
         throw PrinterPageError("部数が正しくありません");
     state_->copies = copies;
-    state_->printer->setCopyCount(copies);
+    if (QPrinter* printer = state_->existingPrinter())
+        printer->setCopyCount(copies);
 }
 
 void QtPrinterPage::setOrientation(Orientation orientation)
 {
-    state_->printer->setPageOrientation(qtOrientation(orientation));
+    state_->orientation = orientation;
+    if (QPrinter* printer = state_->existingPrinter())
+        printer->setPageOrientation(qtOrientation(orientation));
 }
 
 QString QtPrinterPage::deviceName() const
