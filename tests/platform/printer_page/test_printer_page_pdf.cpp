@@ -314,6 +314,21 @@ TEST_F(PdfDrawing, RejectsValuesThePageCannotUse)
     EXPECT_EQ(page->fontName(), "@IPAexMincho");
 }
 
+TEST_F(PdfDrawing, LandscapeTurnsThePage)
+{
+    page->setOrientation(platform::Orientation::Landscape);
+    print(*page, {kVertical, 250, 20, 12, "横向き"});
+    page->endDocument();
+    page->commit();
+    const std::vector<readback::Page> pages = readback::readPages(path);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].mm.width(), 297, 0.5);
+    EXPECT_NEAR(pages[0].mm.height(), 210, 0.5);
+    const readback::TextLine* line = findLine(pages[0], "横向き");
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(line->mm.left(), 250, kTolerance);
+}
+
 // The printer dialog may turn the printer into a PDF file: every document
 // of the job lands in that file, each on its own page.
 TEST(PrinterSwitchedToPdf, WritesEveryDocumentOfTheJob)
