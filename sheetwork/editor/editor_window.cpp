@@ -3,6 +3,7 @@
 #include "editor_icons.h"
 
 #include "../../platform/drive_list/drive_list.h"
+#include "../ui/twips.h"
 #include "../worksheet_files/file_ops.h"
 #include "../worksheet_files/load.h"
 
@@ -19,18 +20,10 @@
 
 namespace editor {
 
+using sheetwork_ui::px;
+using sheetwork_ui::twipsRect;
+
 namespace {
-
-// Geometry is kept in twips, 15 to a pixel at 96 dpi.
-constexpr int px(int twips)
-{
-    return (twips * 2 + 15) / 30;
-}
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 template <typename Widget>
 Widget* place(Widget* widget, const char* name, const QRect& geometry)
@@ -133,39 +126,39 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
 void EditorWindow::buildControls()
 {
     // The zones come first so that Text2 lies above them.
-    zone(this, "Shape7", twipRect(5880, 240, 4335, 615), QColor(255, 255, 192));
-    zone(this, "Shape8", twipRect(5880, 840, 4335, 1815), QColor(192, 255, 192));
-    zone(this, "Shape9", twipRect(5880, 2640, 4335, 1815), QColor(255, 192, 255));
+    zone(this, "Shape7", twipsRect(5880, 240, 4335, 615), QColor(255, 255, 192));
+    zone(this, "Shape8", twipsRect(5880, 840, 4335, 1815), QColor(192, 255, 192));
+    zone(this, "Shape9", twipsRect(5880, 2640, 4335, 1815), QColor(255, 192, 255));
 
-    frame1_ = frame(this, "Frame1", twipRect(240, 240, 5415, 3135), QStringLiteral("データの読み込み"));
-    drive1_ = place(new platform::DriveListBox(frame1_), "Drive1", twipRect(240, 360, 2415, 300));
+    frame1_ = frame(this, "Frame1", twipsRect(240, 240, 5415, 3135), QStringLiteral("データの読み込み"));
+    drive1_ = place(new platform::DriveListBox(frame1_), "Drive1", twipsRect(240, 360, 2415, 300));
     drive1_->setToolTip(QStringLiteral("漢字データのあるドライブを選択して下さい。"));
-    dir1_ = place(new platform::FolderListBox(frame1_), "Dir1", twipRect(240, 720, 2415, 2190));
+    dir1_ = place(new platform::FolderListBox(frame1_), "Dir1", twipsRect(240, 720, 2415, 2190));
     dir1_->setToolTip(QStringLiteral("漢字データのあるフォルダをダブルクリックして下さい。"));
-    file1_ = place(new platform::FileListBox(frame1_), "File1", twipRect(2760, 360, 2415, 2610));
+    file1_ = place(new platform::FileListBox(frame1_), "File1", twipsRect(2760, 360, 2415, 2610));
     file1_->setPattern(kDataFilePattern);
     file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
 
-    frame2_ = frame(this, "Frame2", twipRect(240, 3480, 5415, 1815), QStringLiteral("データの編集"));
-    label4_ = place(new QLabel(QStringLiteral("ﾌｧｲﾙ名 ："), frame2_), "Label4", twipRect(1800, 240, 750, 180));
+    frame2_ = frame(this, "Frame2", twipsRect(240, 3480, 5415, 1815), QStringLiteral("データの編集"));
+    label4_ = place(new QLabel(QStringLiteral("ﾌｧｲﾙ名 ："), frame2_), "Label4", twipsRect(1800, 240, 750, 180));
     label4_->adjustSize();
-    text1_ = place(new QLineEdit(frame2_), "Text1", twipRect(2760, 240, 2415, 264));
+    text1_ = place(new QLineEdit(frame2_), "Text1", twipsRect(2760, 240, 2415, 264));
     text1_->setToolTip(QStringLiteral("ファイル名を入力して下さい。"));
     const QString shuffleTip = QStringLiteral("漢字データをランダムに並べ替えます。");
-    command1_ = iconButton(frame2_, "Command1", twipRect(240, 600, 1575, 975), QStringLiteral("並べ替え(&K)"),
+    command1_ = iconButton(frame2_, "Command1", twipsRect(240, 600, 1575, 975), QStringLiteral("並べ替え(&K)"),
                            shuffleIcon(), shuffleTip);
-    command3_ = iconButton(frame2_, "Command3", twipRect(1920, 600, 1575, 975), QStringLiteral("保存(&S)"),
+    command3_ = iconButton(frame2_, "Command3", twipsRect(1920, 600, 1575, 975), QStringLiteral("保存(&S)"),
                            saveIcon(), QStringLiteral("漢字データを上のファイル名で保存します。"));
-    sakujyo_ = iconButton(frame2_, "sakujyo", twipRect(3600, 600, 1575, 975), QStringLiteral("削除(&D)"),
+    sakujyo_ = iconButton(frame2_, "sakujyo", twipsRect(3600, 600, 1575, 975), QStringLiteral("削除(&D)"),
                           deleteIcon(), QStringLiteral("上のファイル名の漢字データを削除します。"));
 
-    text2_ = place(new QPlainTextEdit(this), "Text2", twipRect(6000, 240, 4095, 5055));
+    text2_ = place(new QPlainTextEdit(this), "Text2", twipsRect(6000, 240, 4095, 5055));
     text2_->setLineWrapMode(QPlainTextEdit::NoWrap);
     text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text2_->setToolTip(QStringLiteral("この画面で編集できます。"));
 
-    command2_ = place(new QPushButton(QStringLiteral("戻る(&X)"), this), "Command2", twipRect(4560, 5520, 1215, 372));
+    command2_ = place(new QPushButton(QStringLiteral("戻る(&X)"), this), "Command2", twipsRect(4560, 5520, 1215, 372));
     command2_->setToolTip(QStringLiteral("メイン画面に戻ります。"));
     // Enter in Text1 must not leave the editor.
     command2_->setAutoDefault(false);

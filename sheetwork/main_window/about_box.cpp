@@ -2,13 +2,17 @@
 
 #include "faces.h"
 #include "pictures.h"
-#include "twips.h"
+
+#include "../ui/twips.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 
 namespace main_window {
+
+using sheetwork_ui::px;
+using sheetwork_ui::twipsRect;
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "faces.h"
 #include "pictures.h"
 #include "please_wait.h"
-#include "twips.h"
 
 #include "../editor/data_editor.h"
+#include "../ui/twips.h"
 #include "../worksheet_files/load.h"
 #include "../../platform/drive_list/drive_list.h"
 #include "../../platform/help_viewer/help_viewer.h"
@@ -33,6 +33,9 @@
 #include <QToolButton>
 
 namespace main_window {
+
+using sheetwork_ui::px;
+using sheetwork_ui::twipsRect;
 
 namespace {
 

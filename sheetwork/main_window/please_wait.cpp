@@ -1,7 +1,8 @@
 #include "please_wait.h"
 
 #include "faces.h"
-#include "twips.h"
+
+#include "../ui/twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 namespace main_window {
+
+using sheetwork_ui::px;
 
 PleaseWait::PleaseWait(std::function<void()> then)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), then_(std::move(then)), timer_(new QTimer(this))
