@@ -3,6 +3,7 @@
 #include "editor_icons.h"
 
 #include "../../platform/drive_list/drive_list.h"
+#include "../ui/captioned_frame.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/file_ops.h"
 #include "../worksheet_files/load.h"
@@ -13,13 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace editor {
 
+using sheetwork_ui::addCaptionedFrame;
 using sheetwork_ui::px;
 using sheetwork_ui::twipsRect;
 
@@ -41,37 +42,6 @@ QFont gothic12px()
     font.setFamilies({QStringLiteral("BIZ UDGothic"), QStringLiteral("IPAexGothic")});
     font.setPixelSize(12);
     return font;
-}
-
-// A frame with its caption on its top border line, so that the controls
-// inside keep their places measured from the frame's top edge (the style's
-// own group box puts the caption above the border and pushes it down).
-class CaptionFrame final : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QFontMetrics metrics(font());
-        const int lineY = metrics.height() / 2;
-        const QRect border = rect().adjusted(0, lineY, -1, -1);
-        // Etched: a shadow line with a light line beside it.
-        painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(border.adjusted(0, 0, -1, -1));
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawRect(border.adjusted(1, 1, 0, 0));
-        const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
-        painter.fillRect(caption, palette().color(QPalette::Window));
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(caption, Qt::AlignCenter, title());
-    }
-};
-
-QGroupBox* frame(QWidget* parent, const char* name, const QRect& geometry, const QString& caption)
-{
-    return place(new CaptionFrame(caption, parent), name, geometry);
 }
 
 QWidget* zone(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour)
@@ -130,7 +100,8 @@ void EditorWindow::buildControls()
     zone(this, "Shape8", twipsRect(5880, 840, 4335, 1815), QColor(192, 255, 192));
     zone(this, "Shape9", twipsRect(5880, 2640, 4335, 1815), QColor(255, 192, 255));
 
-    frame1_ = frame(this, "Frame1", twipsRect(240, 240, 5415, 3135), QStringLiteral("データの読み込み"));
+    frame1_ = addCaptionedFrame(this, QStringLiteral("Frame1"), QStringLiteral("データの読み込み"),
+                                twipsRect(240, 240, 5415, 3135));
     drive1_ = place(new platform::DriveListBox(frame1_), "Drive1", twipsRect(240, 360, 2415, 300));
     drive1_->setToolTip(QStringLiteral("漢字データのあるドライブを選択して下さい。"));
     dir1_ = place(new platform::FolderListBox(frame1_), "Dir1", twipsRect(240, 720, 2415, 2190));
@@ -139,7 +110,8 @@ void EditorWindow::buildControls()
     file1_->setPattern(kDataFilePattern);
     file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
 
-    frame2_ = frame(this, "Frame2", twipsRect(240, 3480, 5415, 1815), QStringLiteral("データの編集"));
+    frame2_ = addCaptionedFrame(this, QStringLiteral("Frame2"), QStringLiteral("データの編集"),
+                                twipsRect(240, 3480, 5415, 1815));
     label4_ = place(new QLabel(QStringLiteral("ﾌｧｲﾙ名 ："), frame2_), "Label4", twipsRect(1800, 240, 750, 180));
     label4_->adjustSize();
     text1_ = place(new QLineEdit(frame2_), "Text1", twipsRect(2760, 240, 2415, 264));

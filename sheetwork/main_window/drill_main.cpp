@@ -6,6 +6,7 @@
 #include "please_wait.h"
 
 #include "../editor/data_editor.h"
+#include "../ui/captioned_frame.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/load.h"
 #include "../../platform/drive_list/drive_list.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -34,6 +34,7 @@
 
 namespace main_window {
 
+using sheetwork_ui::addCaptionedFrame;
 using sheetwork_ui::px;
 using sheetwork_ui::twipsRect;
 
@@ -43,37 +44,6 @@ constexpr int kClientWidth = 10830;
 constexpr int kClientHeight = 8025;
 constexpr int kToolbarHeight = 360;
 constexpr int kStatusBarHeight = 375;
-
-// A frame whose caption sits on its top border, as the windows were
-// designed: the controls inside keep their places from the frame's top edge.
-class BorderCaptionFrame final : public QGroupBox {
-public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QFontMetrics metrics(font());
-        const QRect border = rect().adjusted(0, metrics.height() / 2, -1, -1);
-        p.setPen(palette().color(QPalette::Dark));
-        p.drawRect(border.adjusted(0, 0, -1, -1));
-        p.setPen(palette().color(QPalette::Light));
-        p.drawRect(border.adjusted(1, 1, 0, 0));
-        const QRect caption(6, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
-        p.fillRect(caption, palette().color(QPalette::Window));
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(caption, Qt::AlignCenter, title());
-    }
-};
-
-QGroupBox* addFrame(QWidget* client, const QString& name, const QString& caption, QRect geometry)
-{
-    auto* frame = new BorderCaptionFrame(caption, client);
-    frame->setObjectName(name);
-    frame->setGeometry(geometry);
-    return frame;
-}
 
 // A button with its picture above its caption.
 QToolButton* addPictureButton(QWidget* frame, const QString& name, const QString& caption, const QString& tip,
@@ -237,7 +207,7 @@ void DrillMain::buildToolbar(QWidget* client)
 
 void DrillMain::buildPrintedDataFrame(QWidget* client)
 {
-    QGroupBox* frame1 = addFrame(client, QStringLiteral("Frame1"), QStringLiteral("印刷されるデータ"),
+    QGroupBox* frame1 = addCaptionedFrame(client, QStringLiteral("Frame1"), QStringLiteral("印刷されるデータ"),
                                  twipsRect(240, 480, 4815, 6975));
 
     text1_ = new QLineEdit(kNoFileText, frame1);
@@ -284,7 +254,7 @@ void DrillMain::buildPreviewBands(QWidget* frame)
 
 void DrillMain::buildLoadFrame(QWidget* client)
 {
-    QGroupBox* frame2 = addFrame(client, QStringLiteral("Frame2"), QStringLiteral("データの読み込み"),
+    QGroupBox* frame2 = addCaptionedFrame(client, QStringLiteral("Frame2"), QStringLiteral("データの読み込み"),
                                  twipsRect(5280, 480, 5295, 3015));
     drive1_ = new platform::DriveListBox(frame2);
     drive1_->setObjectName(QStringLiteral("Drive1"));
@@ -305,7 +275,7 @@ void DrillMain::buildLoadFrame(QWidget* client)
 
 void DrillMain::buildEditFrame(QWidget* client)
 {
-    QGroupBox* frame3 = addFrame(client, QStringLiteral("Frame3"), QStringLiteral("編集 / 設定"),
+    QGroupBox* frame3 = addCaptionedFrame(client, QStringLiteral("Frame3"), QStringLiteral("編集 / 設定"),
                                  twipsRect(5280, 3600, 5295, 1455));
     auto* command4 = addPictureButton(
         frame3, QStringLiteral("Command4"), QStringLiteral("ﾌｫﾝﾄ(&F)"),
@@ -320,7 +290,7 @@ void DrillMain::buildEditFrame(QWidget* client)
 
 void DrillMain::buildPaperSizeFrame(QWidget* client)
 {
-    QGroupBox* frame5 = addFrame(client, QStringLiteral("Frame5"), QStringLiteral("用紙のサイズ"),
+    QGroupBox* frame5 = addCaptionedFrame(client, QStringLiteral("Frame5"), QStringLiteral("用紙のサイズ"),
                                  twipsRect(5280, 5160, 5295, 615));
     auto addOption = [frame5](const QString& name, const QString& caption, int x) {
         auto* option = new QRadioButton(caption, frame5);
@@ -336,7 +306,7 @@ void DrillMain::buildPaperSizeFrame(QWidget* client)
 
 void DrillMain::buildPrintFrame(QWidget* client)
 {
-    QGroupBox* frame4 = addFrame(client, QStringLiteral("Frame4"), QStringLiteral("用紙への印刷"),
+    QGroupBox* frame4 = addCaptionedFrame(client, QStringLiteral("Frame4"), QStringLiteral("用紙への印刷"),
                                  twipsRect(5280, 5880, 5295, 1575));
     auto* insatsu1 = addPictureButton(
         frame4, QStringLiteral("insatsu1"), QStringLiteral("印刷(&P)"),
