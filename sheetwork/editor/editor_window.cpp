@@ -4,6 +4,7 @@
 
 #include "../../platform/drive_list/drive_list.h"
 #include "../ui/captioned_frame.h"
+#include "../ui/faces.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/file_ops.h"
 #include "../worksheet_files/load.h"
@@ -32,16 +33,6 @@ Widget* place(Widget* widget, const char* name, const QRect& geometry)
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(geometry);
     return widget;
-}
-
-// A Japanese Gothic of 12 px, whose lines are 12 px (180 twips) apart: the
-// coloured zones beside Text2 are drawn for that line height.
-QFont gothic12px()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("BIZ UDGothic"), QStringLiteral("IPAexGothic")});
-    font.setPixelSize(12);
-    return font;
 }
 
 QWidget* zone(QWidget* parent, const char* name, const QRect& geometry, const QColor& colour)
@@ -86,7 +77,9 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
     setWindowTitle(kEditorCaption);
     setFixedSize(px(10395), px(6120));
     setModal(true);
-    setFont(gothic12px());
+    // Lines 12 px (180 twips) apart: the coloured zones beside Text2 are
+    // drawn for that line height.
+    setFont(sheetwork_ui::windowFont());
     buildControls();
     setFocusOrder();
     connectCommands();

@@ -1,8 +1,8 @@
 #include "about_box.h"
 
-#include "faces.h"
 #include "pictures.h"
 
+#include "../ui/faces.h"
 #include "../ui/twips.h"
 
 #include <QLabel>
@@ -11,8 +11,11 @@
 
 namespace main_window {
 
+using sheetwork_ui::pGothic;
 using sheetwork_ui::px;
+using sheetwork_ui::timesNewRoman;
 using sheetwork_ui::twipsRect;
+using sheetwork_ui::windowFont;
 
 namespace {
 
@@ -28,14 +31,6 @@ QLabel* addText(QWidget* box, const QString& name, const QString& text, const QF
     label->adjustSize();
     label->move(px(xTwips), px(yTwips));
     return label;
-}
-
-QFont timesNewRoman(double points)
-{
-    installFaceSubstitutes();
-    QFont font(kTimesNewRoman);
-    font.setPixelSize(qRound(points * 96.0 / 72.0));
-    return font;
 }
 
 // An etched line: a shadow line with a light line just below or right of it.

@@ -1,12 +1,12 @@
 #include "drill_main.h"
 
 #include "about_box.h"
-#include "faces.h"
 #include "pictures.h"
 #include "please_wait.h"
 
 #include "../editor/data_editor.h"
 #include "../ui/captioned_frame.h"
+#include "../ui/faces.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/load.h"
 #include "../../platform/drive_list/drive_list.h"
@@ -35,8 +35,10 @@
 namespace main_window {
 
 using sheetwork_ui::addCaptionedFrame;
+using sheetwork_ui::fontForLineHeight;
 using sheetwork_ui::px;
 using sheetwork_ui::twipsRect;
+using sheetwork_ui::windowFont;
 
 namespace {
 

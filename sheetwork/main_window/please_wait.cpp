@@ -1,7 +1,7 @@
 #include "please_wait.h"
 
-#include "faces.h"
 
+#include "../ui/faces.h"
 #include "../ui/twips.h"
 
 #include <QGuiApplication>
@@ -13,6 +13,7 @@
 namespace main_window {
 
 using sheetwork_ui::px;
+using sheetwork_ui::windowFont;
 
 PleaseWait::PleaseWait(std::function<void()> then)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), then_(std::move(then)), timer_(new QTimer(this))

@@ -5,22 +5,26 @@
 
 #include <QFont>
 
-namespace main_window {
+namespace sheetwork_ui {
 
 inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString kTimesNewRoman = QStringLiteral("Times New Roman");
 
-// Idempotent; every window of the program calls it before making fonts.
+// Idempotent; every font below installs them before it is made.
 void installFaceSubstitutes();
 
 // "ＭＳ Ｐゴシック" at the given size in points (96 dpi: 9 pt = 12 px).
 QFont pGothic(double points);
 
-// The window font: "ＭＳ Ｐゴシック" 9 pt.
+// "Times New Roman" at the given size in points.
+QFont timesNewRoman(double points);
+
+// The font of every window of the program: "ＭＳ Ｐゴシック" 9 pt, 12 px,
+// whose lines are 12 px apart.
 QFont windowFont();
 
-// The window font at a pixel size whose lines are at most lineHeight pixels
-// high, so the lines of a text box meet a fixed grid.
+// The font at a pixel size whose lines are at most lineHeight pixels high,
+// so the lines of a text box meet a fixed grid.
 QFont fontForLineHeight(const QFont& font, int lineHeight);
 
-}  // namespace main_window
+}  // namespace sheetwork_ui

@@ -4,7 +4,21 @@
 #include <QStringList>
 #include <QtMath>
 
-namespace main_window {
+namespace sheetwork_ui {
+
+namespace {
+
+QFont designedFace(const QString& family, double points)
+{
+    installFaceSubstitutes();
+    QFont font(family);
+    // Pixels, not points: the layout is in pixels and must not move with the
+    // screen's reported resolution.
+    font.setPixelSize(qRound(points * 96.0 / 72.0));
+    return font;
+}
+
+}  // namespace
 
 void installFaceSubstitutes()
 {
@@ -16,12 +30,12 @@ void installFaceSubstitutes()
 
 QFont pGothic(double points)
 {
-    installFaceSubstitutes();
-    QFont font(kPGothic);
-    // Pixels, not points: the layout is in pixels and must not move with the
-    // screen's reported resolution.
-    font.setPixelSize(qRound(points * 96.0 / 72.0));
-    return font;
+    return designedFace(kPGothic, points);
+}
+
+QFont timesNewRoman(double points)
+{
+    return designedFace(kTimesNewRoman, points);
 }
 
 QFont windowFont()
@@ -40,4 +54,4 @@ QFont fontForLineHeight(const QFont& font, int lineHeight)
     return fitted;
 }
 
-}  // namespace main_window
+}  // namespace sheetwork_ui
