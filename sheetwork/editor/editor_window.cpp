@@ -8,6 +8,7 @@
 #include "../ui/twips.h"
 #include "../worksheet_files/file_ops.h"
 #include "../worksheet_files/load.h"
+#include "../worksheet_files/working_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ void EditorWindow::buildControls()
     dir1_ = place(new platform::FolderListBox(frame1_), "Dir1", twipsRect(240, 720, 2415, 2190));
     dir1_->setToolTip(QStringLiteral("漢字データのあるフォルダをダブルクリックして下さい。"));
     file1_ = place(new platform::FileListBox(frame1_), "File1", twipsRect(2760, 360, 2415, 2610));
-    file1_->setPattern(kDataFilePattern);
+    file1_->setPattern(worksheet::kDataFilePattern);
     file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
 
     frame2_ = addCaptionedFrame(this, QStringLiteral("Frame2"), QStringLiteral("データの編集"),

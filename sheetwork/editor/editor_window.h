@@ -28,7 +28,6 @@ inline const QString kSaveQuestion = QStringLiteral("データを保存します
 inline const QString kDeleteQuestion = QStringLiteral("データを削除していいですか？");
 inline const QString kSaveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
 inline const QString kDeleteFailure = QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
-inline const QString kDataFilePattern = QStringLiteral("*.dat;*.txt");
 
 class EditorWindow final : public QDialog, public shuffle::ShuffleHost {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "../ui/faces.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/load.h"
+#include "../worksheet_files/working_files.h"
 #include "../../platform/drive_list/drive_list.h"
 #include "../../platform/help_viewer/help_viewer.h"
 #include "../../platform/printer_page/printer_page.h"
@@ -272,7 +273,7 @@ void DrillMain::buildLoadFrame(QWidget* client)
     file1_->setObjectName(QStringLiteral("File1"));
     file1_->setGeometry(twipsRect(2760, 240, 2295, 2610));
     file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
-    file1_->setPattern(kDataFilePattern);
+    file1_->setPattern(worksheet::kDataFilePattern);
 }
 
 void DrillMain::buildEditFrame(QWidget* client)

@@ -35,7 +35,6 @@ inline const QString kHelpFileName = QStringLiteral("sheetwork.chm");
 inline const QString kPrinterLabel = QStringLiteral("通常使うプリンタ ： ");
 inline const QString kExitQuestion = QStringLiteral("終了しますか？\r");
 inline const QString kExitTitle = QStringLiteral("終了");
-inline const QString kDataFilePattern = QStringLiteral("*.dat;*.txt");
 
 // Preview grid: one preview line per data-file line, 12 pixels high, the
 // first line 4 pixels below the preview's top edge, so that lines 1-3, 4-13

@@ -1,5 +1,6 @@
 #pragma once
-// Names of the working files kept in every data folder.
+// Names of the working files kept in every data folder, and the pattern of
+// the worksheet data files the file lists show.
 
 #include <QString>
 
@@ -7,5 +8,6 @@ namespace worksheet {
 
 inline const QString kPrintBufferName = QStringLiteral("drill.da1");
 inline const QString kScratchFileName = QStringLiteral("drill.da0");
+inline const QString kDataFilePattern = QStringLiteral("*.dat;*.txt");
 
 }  // namespace worksheet
