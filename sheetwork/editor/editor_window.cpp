@@ -3,15 +3,13 @@
 #include "editor_icons.h"
 
 #include "../../platform/drive_list/drive_list.h"
+#include "../ui/browsing_lists.h"
 #include "../ui/captioned_frame.h"
 #include "../ui/faces.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/file_ops.h"
 #include "../worksheet_files/load.h"
-#include "../worksheet_files/working_files.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,7 +82,7 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
     buildControls();
     setFocusOrder();
     connectCommands();
-    openStartFolder();
+    sheetwork_ui::openStartFolder({drive1_, dir1_, file1_});
 }
 
 void EditorWindow::buildControls()
@@ -96,13 +94,11 @@ void EditorWindow::buildControls()
 
     frame1_ = addCaptionedFrame(this, QStringLiteral("Frame1"), QStringLiteral("データの読み込み"),
                                 twipsRect(240, 240, 5415, 3135));
-    drive1_ = place(new platform::DriveListBox(frame1_), "Drive1", twipsRect(240, 360, 2415, 300));
-    drive1_->setToolTip(QStringLiteral("漢字データのあるドライブを選択して下さい。"));
-    dir1_ = place(new platform::FolderListBox(frame1_), "Dir1", twipsRect(240, 720, 2415, 2190));
-    dir1_->setToolTip(QStringLiteral("漢字データのあるフォルダをダブルクリックして下さい。"));
-    file1_ = place(new platform::FileListBox(frame1_), "File1", twipsRect(2760, 360, 2415, 2610));
-    file1_->setPattern(worksheet::kDataFilePattern);
-    file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
+    const sheetwork_ui::BrowsingLists lists = sheetwork_ui::addBrowsingLists(
+        frame1_, twipsRect(240, 360, 2415, 300), twipsRect(240, 720, 2415, 2190), twipsRect(2760, 360, 2415, 2610));
+    drive1_ = lists.drive1;
+    dir1_ = lists.dir1;
+    file1_ = lists.file1;
 
     frame2_ = addCaptionedFrame(this, QStringLiteral("Frame2"), QStringLiteral("データの編集"),
                                 twipsRect(240, 3480, 5415, 1815));
@@ -140,29 +136,12 @@ void EditorWindow::setFocusOrder()
 
 void EditorWindow::connectCommands()
 {
-    connect(drive1_, &platform::DriveListBox::driveChanged, this, &EditorWindow::changeDrive);
-    connect(dir1_, &platform::FolderListBox::pathChanged, this, &EditorWindow::changeFolder);
-    connect(dir1_, &platform::FolderListBox::folderUnavailable, this, &EditorWindow::reportFolderUnavailable);
+    sheetwork_ui::connectBrowsing({drive1_, dir1_, file1_}, this, services_.messages);
     connect(file1_, &platform::FileListBox::fileClicked, this, &EditorWindow::load);
     connect(command1_, &QToolButton::clicked, this, &EditorWindow::shuffleCommand);
     connect(command3_, &QToolButton::clicked, this, &EditorWindow::saveCommand);
     connect(sakujyo_, &QToolButton::clicked, this, &EditorWindow::deleteCommand);
     connect(command2_, &QPushButton::clicked, this, &EditorWindow::backCommand);
-}
-
-void EditorWindow::openStartFolder()
-{
-    // The process's current folder; nothing in the program changes it. If it
-    // has been removed meanwhile, the home folder, then the root.
-    for (const QString& start : {QDir::currentPath(), QDir::homePath(), QStringLiteral("/")}) {
-        if (QFileInfo(start).isDir()) {
-            QSignalBlocker quiet(dir1_);
-            if (dir1_->setPath(start))
-                break;
-        }
-    }
-    drive1_->setDriveFor(dir1_->path());
-    file1_->setPath(dir1_->path());
 }
 
 QString EditorWindow::dataFolder() const
@@ -193,25 +172,6 @@ QString EditorWindow::text2() const
 void EditorWindow::reportShuffleFailure()
 {
     services_.messages.inform(this, shuffle::kEditorShuffleFailure);
-}
-
-void EditorWindow::changeDrive(const QString& rootPath)
-{
-    // A volume that is not ready (or gone) has been reported by Dir1; the
-    // drive list goes back to the volume of the folder still shown.
-    if (!dir1_->setPath(rootPath))
-        drive1_->setDriveFor(dir1_->path());
-}
-
-void EditorWindow::changeFolder(const QString& path)
-{
-    file1_->setPath(path);
-    drive1_->setDriveFor(path);
-}
-
-void EditorWindow::reportFolderUnavailable(const QString& path)
-{
-    services_.messages.inform(this, QStringLiteral("フォルダ「%1」が見つからないか、開けません。").arg(path));
 }
 
 void EditorWindow::load(const QString& fileName)

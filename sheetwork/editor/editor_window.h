@@ -58,11 +58,7 @@ private:
     void buildControls();
     void setFocusOrder();
     void connectCommands();
-    void openStartFolder();
 
-    void changeDrive(const QString& rootPath);
-    void changeFolder(const QString& path);
-    void reportFolderUnavailable(const QString& path);
     void load(const QString& fileName);
     void shuffleCommand();
     void saveCommand();

@@ -5,11 +5,11 @@
 #include "please_wait.h"
 
 #include "../editor/data_editor.h"
+#include "../ui/browsing_lists.h"
 #include "../ui/captioned_frame.h"
 #include "../ui/faces.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/load.h"
-#include "../worksheet_files/working_files.h"
 #include "../../platform/drive_list/drive_list.h"
 #include "../../platform/help_viewer/help_viewer.h"
 #include "../../platform/printer_page/printer_page.h"
@@ -104,12 +104,6 @@ QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption)
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     return action;
-}
-
-QString folderUnavailableMessage(const QString& path)
-{
-    return QStringLiteral("フォルダ「%1」を開けません。ドライブやフォルダがなくなっていないか確かめて下さい。")
-        .arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace
@@ -259,21 +253,11 @@ void DrillMain::buildLoadFrame(QWidget* client)
 {
     QGroupBox* frame2 = addCaptionedFrame(client, QStringLiteral("Frame2"), QStringLiteral("データの読み込み"),
                                  twipsRect(5280, 480, 5295, 3015));
-    drive1_ = new platform::DriveListBox(frame2);
-    drive1_->setObjectName(QStringLiteral("Drive1"));
-    drive1_->setGeometry(twipsRect(240, 240, 2415, 300));
-    drive1_->setToolTip(QStringLiteral("漢字データのあるドライブを選択して下さい。"));
-
-    dir1_ = new platform::FolderListBox(frame2);
-    dir1_->setObjectName(QStringLiteral("Dir1"));
-    dir1_->setGeometry(twipsRect(240, 670, 2415, 2190));
-    dir1_->setToolTip(QStringLiteral("漢字データのあるフォルダをダブルクリックして下さい。"));
-
-    file1_ = new platform::FileListBox(frame2);
-    file1_->setObjectName(QStringLiteral("File1"));
-    file1_->setGeometry(twipsRect(2760, 240, 2295, 2610));
-    file1_->setToolTip(QStringLiteral("漢字データをクリックして下さい。"));
-    file1_->setPattern(worksheet::kDataFilePattern);
+    const sheetwork_ui::BrowsingLists lists = sheetwork_ui::addBrowsingLists(
+        frame2, twipsRect(240, 240, 2415, 300), twipsRect(240, 670, 2415, 2190), twipsRect(2760, 240, 2295, 2610));
+    drive1_ = lists.drive1;
+    dir1_ = lists.dir1;
+    file1_ = lists.file1;
 }
 
 void DrillMain::buildEditFrame(QWidget* client)
@@ -351,14 +335,7 @@ void DrillMain::buildStatusBar(QWidget* client)
 
 void DrillMain::connectBrowsing()
 {
-    connect(drive1_, &platform::DriveListBox::driveChanged, this, [this](const QString& root) {
-        // A volume that cannot be opened is reported by Dir1; Drive1 then
-        // goes back to the volume of the folder still shown.
-        if (!dir1_->setPath(root))
-            drive1_->setDriveFor(dir1_->path());
-    });
-    connect(dir1_, &platform::FolderListBox::pathChanged, this, &DrillMain::folderChanged);
-    connect(dir1_, &platform::FolderListBox::folderUnavailable, this, &DrillMain::folderUnavailable);
+    sheetwork_ui::connectBrowsing({drive1_, dir1_, file1_}, this, services_.messages);
     connect(file1_, &platform::FileListBox::fileClicked, this, [this](const QString&) { loadCommand(); });
 }
 
@@ -372,9 +349,7 @@ void DrillMain::startUp()
     helpFileName_ = kHelpFileName;
 
     setWindowTitle(kMainCaption);
-    const QString current = QDir::currentPath();
-    drive1_->setDriveFor(current);
-    dir1_->setPath(current);  // File1 follows through pathChanged
+    sheetwork_ui::openStartFolder({drive1_, dir1_, file1_});
     option5_->setChecked(true);
     check1_->setChecked(true);
     check2_->setChecked(false);
@@ -402,16 +377,6 @@ bool DrillMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void DrillMain::folderChanged(const QString& path)
-{
-    file1_->setPath(path);
-}
-
-void DrillMain::folderUnavailable(const QString& path)
-{
-    services_.messages.inform(this, folderUnavailableMessage(path));
 }
 
 void DrillMain::applyCheck2Rule()

@@ -93,8 +93,6 @@ private:
     void connectBrowsing();
     void startUp();
     void applyCheck2Rule();
-    void folderChanged(const QString& path);
-    void folderUnavailable(const QString& path);
 
     sheetwork_ui::Services& services_;
     std::function<void()> programEnd_;

@@ -290,6 +290,20 @@ TEST_F(MainWindowTest, AFolderThatWentAwayIsReportedAndTheListsStay)
     EXPECT_EQ(child<platform::FileListBox>(*window, "File1")->path(), folder);
 }
 
+TEST_F(MainWindowTest, AStartFolderThatWentAwayOpensTheHomeFolderWithoutAMessage)
+{
+    const QString gone = path(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("gone")));
+    ASSERT_TRUE(QDir::setCurrent(gone));
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+
+    auto window = makeWindow();
+    EXPECT_TRUE(messages.shown.empty());
+    const QString home = QDir(QDir::homePath()).canonicalPath();
+    EXPECT_EQ(window->dataFolder(), home);
+    EXPECT_EQ(child<platform::FileListBox>(*window, "File1")->path(), home);
+}
+
 TEST_F(MainWindowTest, PreviewLinesMeetTheBands)
 {
     ASSERT_TRUE(writeBytes(path("test01.dat"), crlfBytes(worksheetLines(23))));
