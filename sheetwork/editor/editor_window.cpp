@@ -6,6 +6,7 @@
 #include "../ui/browsing_lists.h"
 #include "../ui/captioned_frame.h"
 #include "../ui/faces.h"
+#include "../ui/file_text.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/file_ops.h"
 #include "../worksheet_files/load.h"
@@ -55,14 +56,6 @@ QToolButton* iconButton(QWidget* parent, const char* name, const QRect& geometry
     button->setToolTip(tip);
     button->setFocusPolicy(Qt::StrongFocus);
     return button;
-}
-
-QString withNewlines(QString text)
-{
-    // The box holds one block per line; CR LF from a file becomes one break.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
 }
 
 }  // namespace
@@ -161,7 +154,7 @@ void EditorWindow::setText1(const QString& text)
 
 void EditorWindow::setText2(const QString& text)
 {
-    text2_->setPlainText(withNewlines(text));
+    sheetwork_ui::showFileText(*text2_, text);
 }
 
 QString EditorWindow::text2() const

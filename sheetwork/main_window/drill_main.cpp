@@ -8,6 +8,7 @@
 #include "../ui/browsing_lists.h"
 #include "../ui/captioned_frame.h"
 #include "../ui/faces.h"
+#include "../ui/file_text.h"
 #include "../ui/twips.h"
 #include "../worksheet_files/load.h"
 #include "../../platform/drive_list/drive_list.h"
@@ -397,8 +398,8 @@ void DrillMain::loadCommand()
         return;
     }
     setWindowTitle(worksheet::joinPath(folder, name));
-    text1_->setText(name);
-    text2_->setPlainText(std::get<QString>(loaded));
+    setText1(name);
+    setText2(std::get<QString>(loaded));
 }
 
 void DrillMain::shuffleCommand()
@@ -470,7 +471,7 @@ void DrillMain::setText1(const QString& text)
 
 void DrillMain::setText2(const QString& text)
 {
-    text2_->setPlainText(text);
+    sheetwork_ui::showFileText(*text2_, text);
 }
 
 void DrillMain::reportShuffleFailure()

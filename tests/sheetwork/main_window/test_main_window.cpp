@@ -206,6 +206,15 @@ TEST_F(MainWindowTest, LoadShowsTheFileAndWritesThePrintBuffer)
     EXPECT_EQ(child<QPlainTextEdit>(*window, "Text2")->toPlainText(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), crlfBytes(lines) + "\r\n");
     EXPECT_FALSE(QFile::exists(path(worksheet::kScratchFileName)));
+
+    // The shuffle's text ends its lines with CR LF as well: still one preview
+    // line per data-file line, no stray CR, the headings first.
+    window->shuffleCommand();
+    EXPECT_TRUE(messages.shown.empty());
+    auto* text2 = child<QPlainTextEdit>(*window, "Text2");
+    EXPECT_EQ(text2->document()->blockCount(), 24);
+    EXPECT_FALSE(text2->toPlainText().contains(QLatin1Char('\r')));
+    EXPECT_TRUE(text2->toPlainText().startsWith(lines.mid(0, 3).join(QLatin1Char('\n')) + QLatin1Char('\n')));
 }
 
 TEST_F(MainWindowTest, LoadInTheRootFolderJoinsWithOneSlash)
