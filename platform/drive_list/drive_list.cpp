@@ -108,21 +108,21 @@ public:
     }
 };
 
-// Shifts each entry right by its depth, as the tree-like folder list shows it.
-class IndentDelegate final : public QStyledItemDelegate {
+// Shifts each entry right by its depth, as the tree-like folder list shows
+// it; its rows are padded as the file list's are.
+class IndentDelegate final : public PaddedRowDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaddedRowDelegate::PaddedRowDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem shifted(option);
         shifted.rect.setLeft(option.rect.left() + index.data(kDepthRole).toInt() * kIndentPixels);
-        QStyledItemDelegate::paint(painter, shifted, index);
+        PaddedRowDelegate::paint(painter, shifted, index);
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QSize size = PaddedRowDelegate::sizeHint(option, index);
         size.rwidth() += index.data(kDepthRole).toInt() * kIndentPixels;
-        size.rheight() += kRowPadding;
         return size;
     }
 };

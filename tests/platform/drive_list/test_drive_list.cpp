@@ -249,6 +249,28 @@ TEST_F(FolderListTest, TheRootShowsItselfAndItsSubFolders)
     EXPECT_EQ(folders.item(usr)->text(), QStringLiteral("usr"));
 }
 
+TEST_F(FolderListTest, RowsAreSpacedForTheFontWhetherItCameBeforeOrAfterTheFolder)
+{
+    // A window may set its font before or after its lists are filled; the
+    // rows must come out the same either way.
+    QFont large = folders.font();
+    large.setPixelSize(30);
+    platform::FolderListBox fontFirst;
+    fontFirst.setFont(large);
+    ASSERT_TRUE(fontFirst.setPath(mid));
+    ASSERT_TRUE(folders.setPath(mid));
+    folders.setFont(large);
+    fontFirst.resize(folders.size());
+    fontFirst.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fontFirst));
+    for (int row : {0, folders.count() - 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(folders.visualItemRect(folders.item(row)).height(),
+                  fontFirst.visualItemRect(fontFirst.item(row)).height());
+        EXPECT_GT(folders.visualItemRect(folders.item(row)).height(), 30);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
