@@ -13,9 +13,23 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// The message of a second start. MENUPAD_INSTANCE_MESSAGE=stderr writes it to
+// stderr instead of a box, so an automated check of a second start does not
+// wait for a click.
+void tellAlreadyRunning()
+{
+    if (qgetenv("MENUPAD_INSTANCE_MESSAGE") == "stderr") {
+        const QByteArray text = menupad::kAlreadyRunningMessage.toUtf8() + '\n';
+        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+        return;
+    }
+    menupad::showMessage(nullptr, menupad::kAlreadyRunningMessage);
+}
 
 void loadJapaneseStockTexts(QApplication& app, QTranslator& translator)
 {
@@ -39,7 +53,7 @@ int main(int argc, char* argv[])
 
     const auto instance = platform::SingleInstanceLock::acquire(QStringLiteral("menupad"));
     if (!instance) {
-        menupad::showMessage(nullptr, menupad::kAlreadyRunningMessage);
+        tellAlreadyRunning();
         return 0;
     }
 

@@ -1,0 +1,50 @@
+// A second start of the real program while one runs: the second tells the
+// teacher and ends at once; the first goes on, its settings file untouched.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+TEST(SecondInstance, TellsTheTeacherAndEndsWhileTheFirstGoesOn)
+{
+    QTemporaryDir kit;
+    QTemporaryDir runtime;  // a lock folder of this test's own
+    const QString program = kit.filePath(QStringLiteral("menupad"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+    const QByteArray settings(" 1 \r\n");
+    QFile file(kit.filePath(QStringLiteral("menupad.set")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("MENUPAD_INSTANCE_MESSAGE"), QStringLiteral("stderr"));
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"))), 15000);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForFinished(15000)) << "the second start did not end by itself";
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardError()).trimmed(),
+              QStringLiteral("すでに実行されています。タスクトレイを確認して下さい。"));
+
+    QTest::qWait(200);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first instance must go on";
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(15000));
+    QFile after(file.fileName());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), settings);
+}
