@@ -26,6 +26,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <csignal>
 #include <mutex>
 #include <thread>
 
@@ -287,8 +288,27 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The office may close its end of the pipe at any moment (the teacher quits
+// it, or it hands over to an office already running). A write to a closed
+// pipe must come back to the bridge as an error, not end this program.
+void ignoreBrokenPipes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
+    });
+}
+
+}  // namespace
+
 AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
 {
+    ignoreBrokenPipes();
     const QString program =
         options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
     if (!QFileInfo(program).isExecutable())
