@@ -51,6 +51,14 @@ int main(int argc, char* argv[])
     QTranslator translator;
     loadJapaneseStockTexts(app, translator);
 
+    // The handlers above catch the signals, so something must act on them
+    // from the start: a second start's message must not keep a logout or a
+    // shutdown waiting for a click. exit(), not quit(): no exec() runs yet,
+    // only the message box's own loop.
+    menupad::TerminationSignals signalWatch;
+    const QMetaObject::Connection endBeforeWindow = QObject::connect(
+        &signalWatch, &menupad::TerminationSignals::terminationRequested, &app, [] { QCoreApplication::exit(0); });
+
     const auto instance = platform::SingleInstanceLock::acquire(QStringLiteral("menupad"));
     if (!instance) {
         tellAlreadyRunning();
@@ -66,7 +74,7 @@ int main(int argc, char* argv[])
     menupad::MenuWindow window(programFolder, registry);
     window.setMinimiseOption(option);
 
-    menupad::TerminationSignals signalWatch;
+    QObject::disconnect(endBeforeWindow);
     QObject::connect(&signalWatch, &menupad::TerminationSignals::terminationRequested, &window,
                      &menupad::MenuWindow::endWithoutSaving);
     // The session is ending: the window goes with it and writes nothing.

@@ -48,3 +48,38 @@ TEST(SecondInstance, TellsTheTeacherAndEndsWhileTheFirstGoesOn)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), settings);
 }
+
+TEST(SecondInstance, ASignalEndsASecondStartWhoseMessageWaitsForTheTeacher)
+{
+    QTemporaryDir kit;
+    QTemporaryDir runtime;
+    const QString program = kit.filePath(QStringLiteral("menupad"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.remove(QStringLiteral("MENUPAD_INSTANCE_MESSAGE"));  // the real message box
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"))), 15000);
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    QTest::qWait(1500);
+    ASSERT_EQ(second.state(), QProcess::Running) << "the message should wait for OK";
+    // Logging off or shutting down must not wait for a click on that message.
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    const bool ended = second.waitForFinished(10000);
+    if (!ended)
+        second.kill();
+    EXPECT_TRUE(ended) << "a second start ignored SIGTERM";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(15000));
+}
