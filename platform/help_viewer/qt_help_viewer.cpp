@@ -44,6 +44,10 @@ bool openInBrowser(QWidget* caller, const QString& page)
     const QPointer<QWidget> window(caller);
     QObject::connect(opener, &QProcess::finished, opener, [opener, window](int exitCode, QProcess::ExitStatus status) {
         opener->deleteLater();
+        // An opener that waits for its browser is killed when the program
+        // ends first; that is no missing browser, and no box can show then.
+        if (QCoreApplication::closingDown())
+            return;
         if (status != QProcess::NormalExit || exitCode != 0)
             tellNoHelp(window.data());
     });

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,39 @@ TEST(HelpViewer, FindsTheInstalledHtmlHelpFromTheProgramsFolder)
                                                          [](const QString&) { return QString(); });
     EXPECT_EQ(target.kind, HelpTarget::Kind::HtmlPage);
     EXPECT_EQ(target.file, dir.filePath("share/sheetwork/help/index.html"));
+}
+
+// A browser opener may wait while the browser it started runs; the program
+// can end meanwhile. It must end quietly, with no message and no crash.
+TEST(HelpViewer, EndingTheProgramWhileTheBrowserOpenerRunsIsQuiet)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QDir dir(temporary.path());
+    ASSERT_TRUE(dir.mkpath("program/help") && dir.mkpath("bin"));
+    ASSERT_TRUE(touch(dir.filePath("program/help/index.html")));
+    const QString program = dir.filePath("program/help_then_quit");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HELP_THEN_QUIT), program));
+    const QString opener = dir.filePath("bin/xdg-open");
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 30\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", dir.filePath("bin") + ":" + environment.value("PATH"));
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    run.setProcessEnvironment(environment);
+    run.start(program, {});
+    ASSERT_TRUE(run.waitForStarted(5000));
+    ASSERT_TRUE(run.waitForFinished(20000));
+    const QByteArray errors = run.readAllStandardError();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << errors.constData();
+    EXPECT_EQ(run.exitCode(), 0) << errors.constData();
 }
 
 }  // namespace
