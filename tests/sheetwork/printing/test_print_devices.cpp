@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -75,6 +77,15 @@ std::vector<JobState> finishedJobsTitled(const QString& title, size_t expected)
         QThread::msleep(200);
     } while (timer.elapsed() < 60000);
     return jobs;
+}
+
+// cups-pdf leaves what it printed in its spool folder; a test takes its own
+// files away again.
+void removeSpooledPdfOf(int jobId)
+{
+    const QDir spool(QStringLiteral("/var/spool/cups-pdf/kit"));
+    for (const QString& name : spool.entryList({"*-job_" + QString::number(jobId) + ".pdf"}, QDir::Files))
+        QFile::remove(spool.filePath(name));
 }
 
 printing::PrintSettings layout1WithAnswers(const sheet_fixture::DataFolder& folder)
@@ -179,6 +190,8 @@ TEST(CupsQueue, Layout1WithAnswersGivesTwoCompletedJobs)
     platform::RecordingPrintDialog dialog;
     ASSERT_TRUE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
     const auto jobs = finishedJobsTitled(title, 2);
+    for (const JobState& job : jobs)
+        removeSpooledPdfOf(job.id);
     ASSERT_EQ(jobs.size(), 2u);
     for (const JobState& job : jobs)
         EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED) << job.id;
