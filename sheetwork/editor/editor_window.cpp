@@ -112,6 +112,9 @@ void EditorWindow::buildControls()
     text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text2_->setToolTip(QStringLiteral("この画面で編集できます。"));
+    // Tab moves on to "戻る(&X)" as the focus order says; a tab character
+    // would end up on the printed sheet.
+    text2_->setTabChangesFocus(true);
 
     command2_ = place(new QPushButton(QStringLiteral("戻る(&X)"), this), "Command2", twipsRect(4560, 5520, 1215, 372));
     command2_->setToolTip(QStringLiteral("メイン画面に戻ります。"));

@@ -226,6 +226,20 @@ TEST_F(EditorTest, FocusMovesInTheOrderOfTheForm)
     }
 }
 
+// Tab leaves Text2 for the next control as it leaves every other one; it
+// puts no tab character into the teacher's text.
+TEST_F(EditorTest, TabMovesFromText2ToBackWithoutTypingATab)
+{
+    auto window = openWindow();
+    QApplication::setActiveWindow(window.get());
+    auto* text2 = control<QPlainTextEdit>(*window, "Text2");
+    text2->setFocus();
+    ASSERT_TRUE(text2->hasFocus());
+    QTest::keyClick(text2, Qt::Key_Tab);
+    EXPECT_TRUE(control<QPushButton>(*window, "Command2")->hasFocus());
+    EXPECT_FALSE(window->text2().contains(QLatin1Char('\t')));
+}
+
 TEST_F(EditorTest, ZonesLineUpWithTheLinesOfText2)
 {
     writeBytes(data + "/sheet.dat", worksheetBytes());
