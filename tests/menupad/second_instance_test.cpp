@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -31,7 +33,7 @@ TEST(SecondInstance, TellsTheTeacherAndEndsWhileTheFirstGoesOn)
     first.setProcessEnvironment(environment);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"))), 15000);
+    ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"))); }, 15000));
 
     QProcess second;
     second.setProcessEnvironment(environment);
@@ -64,7 +66,7 @@ TEST(SecondInstance, ASignalEndsASecondStartWhoseMessageWaitsForTheTeacher)
     first.setProcessEnvironment(environment);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"))), 15000);
+    ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"))); }, 15000));
 
     QProcess second;
     second.setProcessEnvironment(environment);

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -44,7 +46,7 @@ TEST(Termination, ASignalEndsTheProgramNormallyWithoutWritingTheSettingsFile)
         ASSERT_TRUE(menupad.waitForStarted(10000));
         // The instance lock exists once the start has passed the instance check.
         const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 15000);
+        ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000));
         QTest::qWait(300);
         ASSERT_EQ(menupad.state(), QProcess::Running) << menupad.readAllStandardError().toStdString();
 

@@ -1,0 +1,23 @@
+#pragma once
+// Waits, serving events, until a condition holds; false when the time runs
+// out. GoogleTest cannot see QtTest's QTRY_* failures, so tests wait with
+// this and assert on its result.
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace kit_test {
+
+template <typename Condition>
+bool waitUntil(Condition condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+}  // namespace kit_test
