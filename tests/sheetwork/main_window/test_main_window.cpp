@@ -8,6 +8,7 @@
 #include "../../../sheetwork/ui/recording_messages.h"
 #include "../../../sheetwork/worksheet_files/cp932.h"
 #include "../../../sheetwork/worksheet_files/working_files.h"
+#include "../../support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -582,8 +583,8 @@ TEST_F(MainWindowTest, LeavingTheEditorWithBackRestartsAFreshMainWindowThroughMa
     EXPECT_TRUE(matsuSeen);
 
     DrillMain* fresh = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((fresh = findVisibleMainWindow(old.data())) != nullptr, 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(old.isNull(), 1000);  // the old window is gone, not hidden
+    ASSERT_TRUE(kit_test::waitUntil([&] { return (fresh = findVisibleMainWindow(old.data())) != nullptr; }, 3000));
+    ASSERT_TRUE(kit_test::waitUntil([&] { return old.isNull(); }, 1000));  // the old window is gone, not hidden
     EXPECT_EQ(findVisible("matsu"), nullptr);
     expectStartState(*fresh, folder);
     // The print buffer written before stays on disk.
@@ -603,7 +604,7 @@ TEST_F(MainWindowTest, PleaseWaitWindowLooksAsDesigned)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QStringLiteral("しばらくお待ち下さい..."));
     DrillMain* fresh = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((fresh = findVisibleMainWindow(nullptr)) != nullptr, 3000);
+    ASSERT_TRUE(kit_test::waitUntil([&] { return (fresh = findVisibleMainWindow(nullptr)) != nullptr; }, 3000));
     delete fresh;
 }
 
