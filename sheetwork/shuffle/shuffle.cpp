@@ -83,17 +83,18 @@ private:
     // Deleting the buffer is also the test that data was loaded here.
     bool removePrintBuffer() { return !worksheet::deleteFile(printBuffer_); }
 
-    QString showSelectedFile() {
+    // Shows the selected name in Text1 and opens that data file from its
+    // start; null when nothing is selected or the file cannot be read.
+    std::unique_ptr<LineReader> reopenSelectedFile() {
         const QString name = host_.selectedFileName();
         host_.setText1(name);
-        return name.isEmpty() ? QString() : worksheet::joinPath(host_.dataFolder(), name);
+        if (name.isEmpty())
+            return nullptr;
+        return openFromStart(worksheet::joinPath(host_.dataFolder(), name));
     }
 
     bool readHeading() {
-        const QString dataFile = showSelectedFile();
-        if (dataFile.isEmpty())
-            return false;
-        auto reader = openFromStart(dataFile);
+        auto reader = reopenSelectedFile();
         if (!reader)
             return false;
         for (int line = 1; line <= kHeadingLines; ++line) {
@@ -108,10 +109,7 @@ private:
 
     bool takeQuestions() {
         for (int position = 1; position <= kQuestions; ++position) {
-            const QString dataFile = showSelectedFile();
-            if (dataFile.isEmpty())
-                return false;
-            auto reader = openFromStart(dataFile);
+            auto reader = reopenSelectedFile();
             if (!reader)
                 return false;
             random_.reseedFromClock();
@@ -124,10 +122,7 @@ private:
 
     bool takeAnswers() {
         for (int position = 1; position <= kQuestions; ++position) {
-            const QString dataFile = showSelectedFile();
-            if (dataFile.isEmpty())
-                return false;
-            auto reader = openFromStart(dataFile);
+            auto reader = reopenSelectedFile();
             if (!reader || !takeLine(*reader, picks_[position] + kAnswerOffset))
                 return false;
         }
