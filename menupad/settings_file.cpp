@@ -1,7 +1,12 @@
 #include "settings_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace menupad {
 
@@ -9,6 +14,31 @@ namespace {
 
 // More than a line of this file ever needs; a stray big file is not read whole.
 constexpr qint64 kLongestLine = 256;
+
+// The start of the file, read only when it is a regular file: a FIFO would
+// block the start until someone writes to it, a device may never end.
+// Opened without blocking, and checked on the open file, so nothing put in
+// its place between a look-up and the open is read either.
+QByteArray readStartOfRegularFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    QFile file;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    return file.readLine(kLongestLine);
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
 
 }  // namespace
 
@@ -19,10 +49,7 @@ QString settingsFilePath(const QString& programFolder)
 
 int readMinimiseOption(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    QByteArray line = file.readLine(kLongestLine);
+    QByteArray line = readStartOfRegularFile(path);
     if (line.startsWith("\xEF\xBB\xBF"))  // saved by an editor that marks UTF-8
         line.remove(0, 3);
     bool isNumber = false;
@@ -39,10 +66,30 @@ QByteArray settingsFileContent(int option)
 
 bool writeMinimiseOption(const QString& path, int option, QString* error)
 {
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile()) {
+        setError(error, QStringLiteral("%1 is not a regular file").arg(path));
+        return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(settingsFileContent(option)) < 0 || !file.commit()) {
-        if (error)
-            *error = file.errorString();
+    // A kit folder the teacher may not write to, with a settings file she may:
+    // the file is written in place (still checked below).
+    file.setDirectWriteFallback(true);
+    const QByteArray content = settingsFileContent(option);
+    // Every step is checked: a short file waits in the buffer, and a flush
+    // that fails inside commit() is not reported by it, so the empty
+    // temporary file would replace the old one.
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
+        setError(error, file.errorString());
+        // commit() after cancelWriting() removes the temporary file; written
+        // in place, it only closes the file, where dropping the unfinished
+        // QSaveFile would remove the target itself.
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
         return false;
     }
     return true;

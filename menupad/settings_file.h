@@ -9,14 +9,18 @@ namespace menupad {
 QString settingsFilePath(const QString& programFolder);
 
 // The first line's number, blanks around it ignored. A file that is
-// missing, unreadable, empty or holds anything but 0, 1 or 2 gives 0.
+// missing, not a regular file (FIFO, device, folder), unreadable, empty or
+// holds anything but 0, 1 or 2 gives 0, at once.
 int readMinimiseOption(const QString& path);
 
 // " <digit> " CR LF.
 QByteArray settingsFileContent(int option);
 
 // Replaces the file through a temporary file and a rename, so a failed
-// write leaves the old file whole. False, with a reason, when it fails.
+// write leaves the old file whole and no temporary file behind. Where the
+// folder takes no new file but the file is writable, writes it in place.
+// Anything but a regular file in its place is left alone. False, with a
+// reason, when any step fails.
 bool writeMinimiseOption(const QString& path, int option, QString* error = nullptr);
 
 }  // namespace menupad

@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <sys/mount.h>
 
 using namespace menupad;
 
@@ -166,6 +170,30 @@ TEST_F(MenuWindowTest, ClosingTheWindowWritesTheOptionAndEndingWithoutSavingWrit
     third.markSessionEnding();
     EXPECT_TRUE(third.close());
     EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
+}
+
+TEST_F(MenuWindowTest, AFullDiskAtCloseKeepsTheOldSettingsFileAndSaysSo)
+{
+    QTemporaryDir disk;
+    if (::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(disk.path()).constData()); });
+    const QString path = settingsFilePath(disk.path());
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(" 0 \r\n");
+    old.close();
+    QProcess::execute(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + disk.filePath("filler"),
+                                            QStringLiteral("bs=4k"), QStringLiteral("status=none")});
+
+    MenuWindow onFullDisk(disk.path(), registry);
+    onFullDisk.setMessagePresenter([this](const QString& text) { messages << text; });
+    onFullDisk.show();
+    onFullDisk.setMinimiseOption(1);
+    EXPECT_TRUE(onFullDisk.close());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("設定を保存できませんでした。次回は前の設定で起動します。")});
+    EXPECT_EQ(readAll(path), QByteArray(" 0 \r\n"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "menupad.set"}));
 }
 
 TEST_F(MenuWindowTest, AClickLaunchesItsEntryAndOptionOneMinimisesTheWindow)

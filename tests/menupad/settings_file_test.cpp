@@ -1,9 +1,19 @@
 #include "settings_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace menupad;
 
@@ -83,4 +93,151 @@ TEST(SettingsFile, AWriteThatCannotBeMadeFailsWithAReason)
     QString reason;
     EXPECT_FALSE(writeMinimiseOption(settingsFilePath(plain.fileName()), 1, &reason));
     EXPECT_FALSE(reason.isEmpty());
+}
+
+namespace {
+
+// A 64 KB tmpfs over a fresh folder, filled to its last block with dd.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~FullDisk()
+    {
+        if (mounted_)
+            ::umount(QFile::encodeName(dir_.path()).constData());
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    void fill() const
+    {
+        QProcess dd;
+        dd.start(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + dir_.filePath("filler"),
+                                       QStringLiteral("bs=4k")});
+        dd.waitForFinished();
+    }
+    QStringList entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+// While alive, the process acts as an ordinary user (nobody), so the
+// kernel's permission checks apply even when the tests run as root.
+class ActingAsOrdinaryUser {
+public:
+    ActingAsOrdinaryUser() : switched_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ~ActingAsOrdinaryUser()
+    {
+        if (switched_ && ::seteuid(0) != 0)
+            std::abort();  // the other tests must not run as nobody
+    }
+
+private:
+    bool switched_;
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+}  // namespace
+
+TEST(SettingsFile, OnAFullDiskTheOldFileStaysAndNoTemporaryFileIsLeft)
+{
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const QString path = settingsFilePath(disk.path());
+    writeFile(path, " 1 \r\n");
+    disk.fill();
+
+    QString reason;
+    EXPECT_FALSE(writeMinimiseOption(path, 0, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(readAll(path), QByteArray(" 1 \r\n"));
+    EXPECT_EQ(disk.entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("menupad.set")}));
+}
+
+TEST(SettingsFile, AFifoDeviceOrFolderInItsPlaceIsNeitherWaitedOnNorWritten)
+{
+    QTemporaryDir folder;
+    const QString path = settingsFilePath(folder.path());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        // A node of its own (a copy of the null device), never a link to a
+        // system device: a faulty write would replace what it points to.
+        {"device", [&] {
+             if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                 ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);  // not root: no node
+         }},
+        {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QFileInfo before(path);
+        // Run where a hang cannot stop the test: a FIFO nobody writes to would
+        // block an open() for reading or writing forever.
+        auto read = std::async(std::launch::async, [&] { return readMinimiseOption(path); });
+        const bool readInTime = read.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        EXPECT_TRUE(readInTime) << "the start waits on " << c.name;
+        if (!readInTime) {
+            QFile writer(path);  // lets the stuck open() return
+            writer.open(QIODevice::WriteOnly);
+        }
+        EXPECT_EQ(read.get(), 0);
+
+        auto write = std::async(std::launch::async, [&] { return writeMinimiseOption(path, 1); });
+        const bool writtenInTime = write.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        EXPECT_TRUE(writtenInTime) << "the close waits on " << c.name;
+        if (!writtenInTime) {
+            QFile reader(path);
+            reader.open(QIODevice::ReadOnly);
+        }
+        EXPECT_FALSE(write.get());
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_FALSE(after.isFile() && !after.isSymLink()) << "replaced by a regular file";
+        EXPECT_TRUE(QFile::remove(path) || QDir().rmdir(path));
+    }
+}
+
+TEST(SettingsFile, AFolderThatTakesNoNewFileHasItsWritableSettingsFileWrittenInPlace)
+{
+    QTemporaryDir folder;
+    const QString path = settingsFilePath(folder.path());
+    writeFile(path, " 0 \r\n");
+    const auto everyoneReads = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner
+                               | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), everyoneReads));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    {
+        ActingAsOrdinaryUser nobody;
+        ASSERT_FALSE(QFile(folder.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
+            << "the folder still takes new files";
+        EXPECT_TRUE(writeMinimiseOption(path, 1));
+        EXPECT_EQ(readAll(path), QByteArray(" 1 \r\n"));
+    }
+    // Neither the folder nor the file writable: nothing changes, and it says so.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    {
+        ActingAsOrdinaryUser nobody;
+        EXPECT_FALSE(writeMinimiseOption(path, 2));
+        EXPECT_EQ(readAll(path), QByteArray(" 1 \r\n"));
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("menupad.set")});
+    QFile::setPermissions(folder.path(), everyoneReads | QFile::WriteOwner);
 }
