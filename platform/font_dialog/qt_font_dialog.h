@@ -5,9 +5,9 @@
 // section (the flags used never ask for one, so the choice comes back with
 // no strikethrough, no underline and black).
 //
-// Faces whose names begin with "@" do not exist here; as on the original
-// platform, every family that covers Japanese is listed with its vertical
-// form "@<family>" right after it. The printer page turns "@" into vertical
+// Faces whose names begin with "@" are not installed fonts: every family
+// that covers Japanese is listed with its vertical form "@<family>" right
+// after it, because data files and teachers name the vertical face that way. The printer page turns "@" into vertical
 // writing. Needs a QApplication (widgets).
 
 #include "font_dialog.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The printer dialog. Its flags are those of the original common dialog:
-// hide print-to-file 0x100000, copies and collation kept by the printer
-// 0x40000, no selection range 0x4.
+// The printer dialog. The print job asks it with one set of flags, kept as
+// the number the print job passes: hide print-to-file 0x100000, copies and
+// collation kept by the printer 0x40000, no selection range 0x4.
 
 #include "../printer_page/printer_page.h"
 

@@ -18,7 +18,7 @@ namespace platform {
 
 class QtPrinterPage;
 
-// Qt's dialog options for the original dialog's flags.
+// Qt's dialog options that carry out the print job's dialog flags.
 QAbstractPrintDialog::PrintDialogOptions printDialogOptionsFor(int flags);
 
 class QtPrintDialog final : public PrintDialog {
