@@ -115,12 +115,19 @@ struct Segment {
     bool upright = false;  // a full-width run of a vertical face
 };
 
+// Shaping a long line in pieces of this many UTF-16 units lets the work
+// stop where the line leaves the page.
+constexpr qsizetype kLongestSegment = 256;
+// A horizontal face's long line is measured in pieces this long.
+constexpr qsizetype kMeasuredPiece = 16;
+
 }  // namespace
 
 struct PrintedTextPainter::ShapingFont {
     // Declared first: the HarfBuzz face reads from it. Its pixel size is
     // one font unit, unhinted, so outlines serve every size once scaled.
     QRawFont raw;
+    QString family;
     std::unique_ptr<hb_face_t, HbFaceDeleter> face;
     std::unique_ptr<hb_font_t, HbFontDeleter> font;
     double upem = 1000;
@@ -139,24 +146,54 @@ struct PrintedTextPainter::ShapingFont {
     }
 };
 
+// Glyphs of one segment, placed in the frame of their run: along x for a
+// sideways run, down a column for an upright one (turned by frame).
+struct GlyphRun {
+    PrintedTextPainter::ShapingFont* font = nullptr;
+    bool upright = false;
+    QTransform frame;  // run frame to painter pixels
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> origins;  // pixels, run frame
+    std::vector<double> along;  // where each glyph starts, pixels from the run's start
+    std::vector<quint32> clusters;  // index in the text of each glyph's first character
+    std::vector<char32_t> characters;  // what each glyph reads back as, 0 for nothing
+    double advance = 0;  // pixels along the line
+};
+
+struct PrintedTextPainter::LaidOutLine {
+    std::vector<GlyphRun> runs;
+    double length = 0;  // along x, in pixels
+    qsizetype textEnd = 0;  // the text laid out ends here
+};
+
 namespace {
 
 using ShapingFont = PrintedTextPainter::ShapingFont;
+using LaidOutLine = PrintedTextPainter::LaidOutLine;
 
-std::vector<Segment> splitIntoSegments(const QString& text, const std::vector<ShapingFont*>& fonts, bool verticalFace)
+char32_t characterAt(const QString& text, qsizetype& i)
 {
-    std::vector<Segment> segments;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype start = i;
-        char32_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-            ++i;
-        }
+    char32_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
         ++i;
-        if (!segments.empty() && joinsPrevious(c)) {
-            segments.back().length = i - segments.back().start;
+    }
+    ++i;
+    return c;
+}
+
+// The segment that starts at start: characters of one font and one
+// orientation, never longer than kLongestSegment unless one cluster is.
+Segment nextSegment(const QString& text, qsizetype start, const std::vector<ShapingFont*>& fonts, bool verticalFace)
+{
+    Segment segment{start, 0, 0, false};
+    qsizetype i = start;
+    bool first = true;
+    while (i < text.size()) {
+        const qsizetype at = i;
+        const char32_t c = characterAt(text, i);
+        if (!first && joinsPrevious(c)) {
+            segment.length = i - start;
             continue;
         }
         std::size_t font = 0;
@@ -167,67 +204,110 @@ std::vector<Segment> splitIntoSegments(const QString& text, const std::vector<Sh
             }
         }
         const bool upright = verticalFace && isFullWidth(c);
-        if (!segments.empty() && segments.back().font == font && segments.back().upright == upright)
-            segments.back().length = i - segments.back().start;
-        else
-            segments.push_back(Segment{start, i - start, font, upright});
+        if (first) {
+            segment.font = font;
+            segment.upright = upright;
+            first = false;
+        } else if (segment.font != font || segment.upright != upright || at - start >= kLongestSegment) {
+            break;
+        }
+        segment.length = i - start;
     }
-    return segments;
+    return segment;
 }
 
-struct LaidOutLine {
-    QPainterPath ink;
-    QPainterPath emboldened;  // glyphs of fonts without a bold style
-    double length = 0;  // along x, in pixels
-};
+// The character a glyph stands for when the text is read back: the first
+// character of its cluster, for the cluster's first glyph only.
+char32_t readBackCharacter(const QString& text, const Segment& segment, const hb_glyph_info_t* infos, unsigned g)
+{
+    // Clusters run in text order, as the segment is one direction.
+    const unsigned cluster = infos[g].cluster;
+    if (g > 0 && infos[g - 1].cluster == cluster)
+        return 0;
+    if (cluster < unsigned(segment.start) || cluster >= unsigned(segment.start + segment.length))
+        return 0;
+    qsizetype at = cluster;
+    return characterAt(text, at);
+}
 
-// Shapes one segment and adds its glyph outlines to the line; pen is the
-// distance along the line so far, in pixels.
-void addSegment(LaidOutLine& line, const QString& text, const Segment& segment, ShapingFont& font, double em,
-                const QPointF& cellTopLeft, double baselineY)
+// Shapes one segment into a run that starts where the line has got to.
+GlyphRun shapeSegment(const LaidOutLine& line, const QString& text, const Segment& segment, ShapingFont& font,
+                      double em, const QPointF& cellTopLeft, double baselineY)
 {
     std::unique_ptr<hb_buffer_t, HbBufferDeleter> buffer(hb_buffer_create());
     hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t*>(text.utf16()), static_cast<int>(text.size()),
                         static_cast<unsigned>(segment.start), static_cast<int>(segment.length));
     hb_buffer_guess_segment_properties(buffer.get());
-    std::vector<hb_feature_t> features;
-    if (segment.upright) {
+    // Top to bottom, HarfBuzz applies the vertical forms (vert) by itself.
+    // vrt2 would turn again what vert already turned (arrows, box drawing).
+    if (segment.upright)
         hb_buffer_set_direction(buffer.get(), HB_DIRECTION_TTB);
-        for (const char* tag : {"vert", "vrt2"})
-            features.push_back(hb_feature_t{hb_tag_from_string(tag, 4), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END});
-    }
-    hb_shape(font.font.get(), buffer.get(), features.data(), static_cast<unsigned>(features.size()));
+    hb_shape(font.font.get(), buffer.get(), nullptr, 0);
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
 
+    GlyphRun run;
+    run.font = &font;
+    run.upright = segment.upright;
+    if (segment.upright) {
+        // A column running down from the cell's start, centred on the
+        // cell, turned a quarter turn counter-clockwise to run along x.
+        run.frame.translate(cellTopLeft.x() + line.length, cellTopLeft.y() + em / 2);
+        run.frame.rotate(-90);
+    } else {
+        run.frame.translate(cellTopLeft.x() + line.length, baselineY);
+    }
     const double scale = em / font.upem;
-    const QTransform sizeAndSlant(scale, 0, font.syntheticItalic ? -kSyntheticSlant * scale : 0, scale, 0, 0);
     double penX = 0, penY = 0;  // HarfBuzz units, y up
+    run.glyphs.reserve(count);
+    run.origins.reserve(count);
     for (unsigned g = 0; g < count; ++g) {
-        const QPainterPath glyph = sizeAndSlant.map(font.outline(infos[g].codepoint));
-        const double offsetX = (penX + positions[g].x_offset) * scale;
-        const double offsetY = (penY + positions[g].y_offset) * scale;
-        QTransform place;
-        if (segment.upright) {
-            // Lay the glyph out in a column running down from the cell's
-            // start, centred on the cell, then turn the column a quarter
-            // turn counter-clockwise so it runs along x.
-            place.translate(cellTopLeft.x() + line.length, cellTopLeft.y() + em / 2);
-            place.rotate(-90);
-            place.translate(offsetX, -offsetY);
-        } else {
-            place.translate(cellTopLeft.x() + line.length + offsetX, baselineY - offsetY);
-        }
-        const QPainterPath placed = place.map(glyph);
-        line.ink.addPath(placed);
-        if (font.syntheticBold)
-            line.emboldened.addPath(placed);
+        run.glyphs.push_back(infos[g].codepoint);
+        run.origins.emplace_back((penX + positions[g].x_offset) * scale, -(penY + positions[g].y_offset) * scale);
+        run.along.push_back((segment.upright ? -penY : penX) * scale);
+        run.clusters.push_back(infos[g].cluster);
+        run.characters.push_back(readBackCharacter(text, segment, infos, g));
         penX += positions[g].x_advance;
         penY += positions[g].y_advance;
     }
-    line.length += segment.upright ? -penY * scale : penX * scale;
+    run.advance = (segment.upright ? -penY : penX) * scale;
+    return run;
+}
+
+// Drops the glyphs that start at or beyond length along the run; returns
+// the index in the text where the dropped part begins, -1 if none.
+qsizetype cutRun(GlyphRun& run, double length)
+{
+    std::size_t keep = 0;
+    while (keep < run.glyphs.size() && run.along[keep] < length)
+        ++keep;
+    if (keep == run.glyphs.size())
+        return -1;
+    const qsizetype textEnd = run.clusters[keep];
+    for (auto* list : {&run.glyphs, &run.clusters})
+        list->resize(keep);
+    run.origins.resize(keep);
+    run.along.resize(keep);
+    run.characters.resize(keep);
+    run.advance = length;
+    return textEnd;
+}
+
+// Characters that draw nothing: C0 controls (a stray CR or LF, the 0x1A end
+// mark of old editors) and DEL. A TAB stands for one half-width blank.
+QString printableText(const QString& text)
+{
+    QString printable;
+    printable.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\t')
+            printable.append(u' ');
+        else if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
+            printable.append(c);
+    }
+    return printable;
 }
 
 QFont qtFont(const PrinterFace& face, const TextStyle& style)
@@ -263,6 +343,7 @@ PrintedTextPainter::ShapingFont& PrintedTextPainter::shapingFont(const QString& 
     font.setItalic(realItalic);
     font.setHintingPreference(QFont::PreferNoHinting);
     shaping->raw = QRawFont::fromFont(font);
+    shaping->family = family;
     shaping->face.reset(hb_face_create_for_tables(referenceTable, &shaping->raw, nullptr));
     shaping->upem = unitsPerEm(shaping->raw);
     shaping->raw.setPixelSize(shaping->upem);
@@ -274,48 +355,150 @@ PrintedTextPainter::ShapingFont& PrintedTextPainter::shapingFont(const QString& 
     return *fonts_.emplace(key, std::move(shaping)).first->second;
 }
 
-void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double dpi)
+const PrinterFace& PrintedTextPainter::face(const QString& faceName)
 {
-    if (mark.text.isEmpty())
-        return;
-    auto known = faces_.find(mark.style.faceName);
+    auto known = faces_.find(faceName);
     if (known == faces_.end())
-        known = faces_.emplace(mark.style.faceName, resolvePrinterFace(mark.style.faceName)).first;
-    const PrinterFace& face = known->second;
-    const TextStyle& style = mark.style;
+        known = faces_.emplace(faceName, resolvePrinterFace(faceName)).first;
+    return known->second;
+}
+
+std::vector<PrintedTextPainter::ShapingFont*> PrintedTextPainter::fontsFor(const TextStyle& style)
+{
+    const PrinterFace& printerFace = face(style.faceName);
     std::vector<ShapingFont*> fonts;
-    for (const QString& family : face.families)
+    for (const QString& family : printerFace.families)
         fonts.push_back(&shapingFont(family, style.bold, style.italic));
     if (fonts.empty())
-        fonts.push_back(&shapingFont(face.vertical ? mark.style.faceName.mid(1) : mark.style.faceName, style.bold, style.italic));
+        fonts.push_back(&shapingFont(printerFace.vertical ? style.faceName.mid(1) : style.faceName, style.bold,
+                                     style.italic));
+    return fonts;
+}
+
+namespace {
+
+// Lays out a vertical face's line from the cell's top-left corner, segment
+// by segment, and stops once the line has passed limitX: what lies beyond
+// the page is never shaped.
+LaidOutLine layOutVertical(const QString& text, const std::vector<ShapingFont*>& fonts, double em,
+                           const QPointF& cell, double baselineY, double limitX)
+{
+    LaidOutLine line;
+    qsizetype at = 0;
+    while (at < text.size() && cell.x() + line.length < limitX) {
+        const Segment segment = nextSegment(text, at, fonts, true);
+        GlyphRun run = shapeSegment(line, text, segment, *fonts[segment.font], em, cell, baselineY);
+        at = segment.start + segment.length;
+        if (cell.x() + line.length + run.advance > limitX) {
+            const qsizetype cut = cutRun(run, limitX - cell.x() - line.length);
+            if (cut >= 0)
+                at = cut;
+        }
+        line.length += run.advance;
+        line.runs.push_back(std::move(run));
+    }
+    line.textEnd = at;
+    return line;
+}
+
+// The part of a horizontal face's text that reaches limitX, measured in
+// pieces so a very long line costs no more than the page holds.
+QString textUpTo(const QString& text, const QFontMetricsF& metrics, double startX, double limitX)
+{
+    double x = startX;
+    qsizetype at = 0;
+    while (at < text.size() && x < limitX) {
+        qsizetype end = std::min(text.size(), at + kMeasuredPiece);
+        if (end < text.size() && text.at(end).isLowSurrogate())
+            ++end;
+        x += metrics.horizontalAdvance(text.mid(at, end - at));
+        at = end;
+    }
+    return text.left(at);
+}
+
+// Where the painter's page ends along x, in painter pixels.
+double pageRight(const QPainter& painter)
+{
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    return painter.worldTransform().inverted().mapRect(QRectF(device)).right();
+}
+
+void drawOutlines(QPainter& painter, const LaidOutLine& line, const QColor& colour, double em)
+{
+    QPainterPath ink, emboldened;
+    ink.setFillRule(Qt::WindingFill);
+    for (const GlyphRun& run : line.runs) {
+        ShapingFont& font = *run.font;
+        const double scale = em / font.upem;
+        const QTransform sizeAndSlant(scale, 0, font.syntheticItalic ? -kSyntheticSlant * scale : 0, scale, 0, 0);
+        for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
+            QTransform place = sizeAndSlant;
+            place *= QTransform::fromTranslate(run.origins[g].x(), run.origins[g].y());
+            place *= run.frame;
+            const QPainterPath placed = place.map(font.outline(run.glyphs[g]));
+            ink.addPath(placed);
+            if (font.syntheticBold)
+                emboldened.addPath(placed);
+        }
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(ink);
+    if (!emboldened.isEmpty())
+        painter.strokePath(emboldened, QPen(colour, em * kSyntheticBoldStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+}  // namespace
+
+std::vector<PrintedTextPainter::DrawnGlyph> PrintedTextPainter::drawnGlyphs(const TextMark& mark)
+{
+    const std::vector<ShapingFont*> fonts = fontsFor(mark.style);
+    const bool vertical = face(mark.style.faceName).vertical;
+    std::vector<DrawnGlyph> drawn;
+    const QString text = printableText(mark.text);
+    qsizetype at = 0;
+    LaidOutLine line;
+    while (at < text.size()) {
+        const Segment segment = nextSegment(text, at, fonts, vertical);
+        const GlyphRun run = shapeSegment(line, text, segment, *fonts[segment.font], 100, QPointF(), 0);
+        for (quint32 glyph : run.glyphs)
+            drawn.push_back(DrawnGlyph{run.font->family, glyph, run.upright});
+        at = segment.start + segment.length;
+    }
+    return drawn;
+}
+
+void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double dpi)
+{
+    const QString text = printableText(mark.text);
+    if (text.isEmpty())
+        return;
+    const PrinterFace& printerFace = face(mark.style.faceName);
+    const TextStyle& style = mark.style;
+    const std::vector<ShapingFont*> fonts = fontsFor(style);
 
     const double em = emPixels(style.points, dpi);
     const QPointF cell(millimetresToPixels(mark.xMm, dpi), millimetresToPixels(mark.yMm, dpi));
     const double baselineY = cell.y() + fonts.front()->emAscent * em;
     const QColor colour(style.colour);
-    QFont font = qtFont(face, style);
+    QFont font = qtFont(printerFace, style);
+    const double limitX = pageRight(painter);
 
     painter.save();
-    if (!face.vertical) {
+    if (!printerFace.vertical) {
         font.setUnderline(style.underline);
         font.setStrikeOut(style.strikethru);
         painter.setFont(font);
         painter.setPen(colour);
-        painter.drawText(QPointF(cell.x(), baselineY), mark.text);
+        painter.drawText(QPointF(cell.x(), baselineY),
+                         textUpTo(text, QFontMetricsF(font, painter.device()), cell.x(), limitX));
         painter.restore();
         return;
     }
 
-    LaidOutLine line;
-    line.ink.setFillRule(Qt::WindingFill);
-    for (const Segment& segment : splitIntoSegments(mark.text, fonts, true))
-        addSegment(line, mark.text, segment, *fonts[segment.font], em, cell, baselineY);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(line.ink);
-    if (!line.emboldened.isEmpty())
-        painter.strokePath(line.emboldened, QPen(colour, em * kSyntheticBoldStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const LaidOutLine line = layOutVertical(text, fonts, em, cell, baselineY, limitX);
+    drawOutlines(painter, line, colour, em);
     QRawFont metrics = fonts.front()->raw;
     metrics.setPixelSize(em);
     const double thickness = std::max(metrics.lineThickness(), em / 20);
@@ -324,15 +507,17 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
     if (style.strikethru)
         painter.fillRect(QRectF(cell.x(), cell.y() + (em - thickness) / 2, line.length, thickness), colour);
 
-    // The text layer: the same string, invisible, stretched over the line.
+    // The text layer: the same characters, invisible, stretched over the
+    // part of the line that was laid out.
     painter.setFont(font);
     painter.setPen(QColor(0, 0, 0, 0));
     painter.setBrush(Qt::NoBrush);
-    const double natural = QFontMetricsF(font, painter.device()).horizontalAdvance(mark.text);
+    const QString layer = text.left(line.textEnd);
+    const double natural = QFontMetricsF(font, painter.device()).horizontalAdvance(layer);
     painter.translate(cell.x(), baselineY);
     if (natural > 0 && line.length > 0)
         painter.scale(line.length / natural, 1);
-    painter.drawText(QPointF(0, 0), mark.text);
+    painter.drawText(QPointF(0, 0), layer);
     painter.restore();
 }
 

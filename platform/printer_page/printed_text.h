@@ -4,9 +4,11 @@
 //
 // A horizontal face is drawn as ordinary text. A vertical ("@") face is
 // shaped with HarfBuzz: full-width characters as a top-to-bottom run with
-// the vertical glyph forms, turned a quarter turn counter-clockwise so the
-// line runs towards increasing x; half-width characters upright along the
-// line. Those glyphs are drawn as outlines, because the PDF engine cannot
+// the font's vertical forms (vert), turned a quarter turn counter-clockwise
+// so the line runs towards increasing x; half-width characters upright
+// along the line. A line ends where it leaves the page: the rest is never
+// shaped. C0 control characters draw nothing; a TAB is one half-width
+// blank. The glyphs are drawn as outlines, because the PDF engine cannot
 // map substituted vertical forms back to characters; the same string lies
 // under them as invisible text, so the PDF still reads back line by line.
 
@@ -16,6 +18,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -32,10 +35,23 @@ public:
     // top-left corner of the printable area and whose unit is one pixel.
     void paint(QPainter& painter, const TextMark& mark, double dpi);
 
+    // One glyph as a text is drawn: the family it comes from, its glyph
+    // index in that family's font and whether it stands upright.
+    struct DrawnGlyph {
+        QString family;
+        quint32 glyph = 0;
+        bool upright = false;
+    };
+    // The glyphs paint() draws for a text, in order along the line.
+    std::vector<DrawnGlyph> drawnGlyphs(const TextMark& mark);
+
     struct ShapingFont;
+    struct LaidOutLine;
 
 private:
     ShapingFont& shapingFont(const QString& family, bool bold, bool italic);
+    const PrinterFace& face(const QString& faceName);
+    std::vector<ShapingFont*> fontsFor(const TextStyle& style);
     std::map<QString, std::unique_ptr<ShapingFont>> fonts_;
     std::map<QString, PrinterFace> faces_;
 };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -266,6 +267,71 @@ TEST_F(PdfDrawing, RareIdeographsAreNeverBoxes)
         EXPECT_FALSE(readback::inkBox(image, QRectF(20, y, em, em)).isEmpty());
         EXPECT_NE(cell(y), box);
     }
+}
+
+// Control characters draw nothing: a TAB stands for one half-width blank,
+// a trailing Ctrl-Z (0x1A), a stray LF or CR and the others take no room.
+TEST_F(PdfDrawing, ControlCharactersDrawNothing)
+{
+    const float em = 24 * kPointMm;
+    print(*page, {kVertical, 20, 40, 24, "漢\t字"});
+    print(*page, {kVertical, 20, 70, 24, "漢 字"});
+    print(*page, {kVertical, 20, 100, 24, QString("漢字\x1A\n\r\x01\x1B")});
+    print(*page, {kVertical, 20, 130, 24, "漢字"});
+    print(*page, {kHorizontal, 20, 160, 24, QString("漢\t字\x1A")});
+    print(*page, {kHorizontal, 20, 190, 24, "漢 字"});
+    const readback::Raster image = finish(QRectF(10, 30, 5 * em + 10, 190));
+
+    auto cells = [&](float y) { return image.image.copy(image.pixelsOf(QRectF(19, y - 1, 4 * em, em + 2))); };
+    EXPECT_EQ(cells(40), cells(70)) << "TAB as a blank, vertical face";
+    EXPECT_EQ(cells(100), cells(130)) << "controls after the text, vertical face";
+    EXPECT_EQ(cells(160), cells(190)) << "TAB as a blank, horizontal face";
+
+    const std::vector<readback::Page> pages = readback::readPages(path);
+    ASSERT_EQ(pages.size(), 1u);
+    QStringList texts;
+    for (const readback::TextLine& line : pages[0].lines)
+        texts.append(line.text);
+    EXPECT_EQ(texts, QStringList({"漢 字", "漢 字", "漢字", "漢字", "漢 字", "漢 字"}));
+}
+
+// A line far longer than the page: what lies beyond the page edge is
+// neither drawn nor written, and the file stays the size of a short line's.
+TEST(LongLine, EndsAtThePageEdge)
+{
+    QTemporaryDir dir;
+    const QString kanji = QStringLiteral("漢字書取問題");
+    QString longLine;
+    while (longLine.size() < 150000)
+        longLine += kanji;
+    auto write = [&](const QString& name, const QString& text) {
+        const QString path = dir.filePath(name);
+        auto page = QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
+        print(*page, {kVertical, 20, 60, 12, text});
+        print(*page, {kHorizontal, 20, 100, 12, text});
+        page->endDocument();
+        page->commit();
+        return path;
+    };
+    const QString longPdf = write("long.pdf", longLine);
+    const QString shortPdf = write("short.pdf", longLine.left(60));
+    EXPECT_LT(QFileInfo(longPdf).size(), 2 * QFileInfo(shortPdf).size());
+
+    const std::vector<readback::Page> pages = readback::readPages(longPdf);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].lines.size(), 2u);
+    for (const readback::TextLine& line : pages[0].lines) {
+        SCOPED_TRACE(line.mm.top());
+        const QString text = QString(line.text).remove(u' ');
+        EXPECT_TRUE(longLine.startsWith(text));
+        // The page holds (210 - 20) mm of 12 pt cells: 45 and part of one more.
+        EXPECT_GE(text.size(), 45);
+        EXPECT_LE(text.size(), 60);
+        EXPECT_GT(line.mm.right(), 205);
+    }
+    // The ink runs up to the page's edge.
+    const readback::Raster edge = readback::rasterize(longPdf, 1, 300, QRectF(200, 55, 10, 10));
+    EXPECT_GT(readback::inkBox(edge, QRectF(200, 55, 10, 10)).right(), 207);
 }
 
 // The file appears only at commit; an aborted document leaves no page.
