@@ -1,6 +1,7 @@
 // menupad: a menu of 36 buttons, each opening a teaching workbook from the
 // program's folder in the spreadsheet application.
 
+#include "app_font.h"
 #include "calc_application.h"
 #include "menu_window.h"
 #include "messages.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("menupad"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/menupad/menupad.xpm")));
+    menupad::installApplicationFont();
     QTranslator translator;
     loadJapaneseStockTexts(app, translator);
 

@@ -15,6 +15,7 @@
 #include "../main_window/pictures.h"
 #include "../printing/command_line.h"
 #include "../shuffle/shuffle.h"
+#include "../ui/faces.h"
 #include "../ui/messages.h"
 
 #include <QApplication>
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("sheetwork"));
     QApplication::setDesktopFileName(QStringLiteral("sheetwork"));
     QApplication::setWindowIcon(main_window::programIcon());
+    sheetwork_ui::installApplicationFont();
     QTranslator qtTranslator;
     installJapaneseQtTranslation(app, qtTranslator);
 

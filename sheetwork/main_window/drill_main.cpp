@@ -15,6 +15,7 @@
 #include "../../platform/help_viewer/help_viewer.h"
 #include "../../platform/printer_page/printer_page.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -136,6 +137,7 @@ DrillMain::DrillMain(sheetwork_ui::Services& services, QWidget* parent)
     buildPrintFrame(client);
     buildStatusBar(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    giveAccessKeysToMenuBar();
 
     connectBrowsing();
     startUp();
@@ -167,6 +169,22 @@ void DrillMain::buildMenus()
     drillme->addSeparator()->setObjectName(QStringLiteral("shikiri2"));
     connect(addMenuItem(drillme, QStringLiteral("verme"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)")), &QAction::triggered, this,
             &DrillMain::aboutCommand);
+}
+
+// Alt+F is both "ﾌｧｲﾙ(&F)" and "ﾌｫﾝﾄ(&F)", Alt+E both "編集(&E)" and
+// "ﾃﾞｰﾀ編集(&E)". Qt treats such a clash as ambiguous and only moves the
+// focus; as on the desktop the window comes from, the menu bar wins. The
+// buttons keep their underlined letters, and their clicks.
+void DrillMain::giveAccessKeysToMenuBar()
+{
+    QList<QKeySequence> menuKeys;
+    for (const QAction* menu : menuBar()->actions())
+        menuKeys << QKeySequence::mnemonic(menu->text());
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (!key.isEmpty() && menuKeys.contains(key))
+            button->setShortcut(QKeySequence());
+    }
 }
 
 void DrillMain::buildToolbar(QWidget* client)

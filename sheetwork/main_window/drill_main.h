@@ -82,6 +82,7 @@ protected:
 
 private:
     void buildMenus();
+    void giveAccessKeysToMenuBar();
     void buildToolbar(QWidget* client);
     void buildPrintedDataFrame(QWidget* client);
     void buildPreviewBands(QWidget* frame);

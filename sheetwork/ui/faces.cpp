@@ -1,6 +1,8 @@
 #include "faces.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QToolTip>
 #include <QStringList>
 #include <QtMath>
 
@@ -41,6 +43,15 @@ QFont timesNewRoman(double points)
 QFont windowFont()
 {
     return pGothic(9);
+}
+
+void installApplicationFont()
+{
+    const QFont font = windowFont();
+    // Without a class name this also drops the platform theme's fonts for
+    // single classes (message boxes, tool tips, menus).
+    QApplication::setFont(font);
+    QToolTip::setFont(font);
 }
 
 QFont fontForLineHeight(const QFont& font, int lineHeight)

@@ -23,6 +23,12 @@ QFont timesNewRoman(double points);
 // whose lines are 12 px apart.
 QFont windowFont();
 
+// Makes windowFont() the application's font, so message boxes, tool tips
+// and Qt's own dialogs draw Japanese in the windows' face rather than in
+// whatever the desktop falls back to (often a Mincho). Call once the
+// QApplication exists.
+void installApplicationFont();
+
 // The font at a pixel size whose lines are at most lineHeight pixels high,
 // so the lines of a text box meet a fixed grid.
 QFont fontForLineHeight(const QFont& font, int lineHeight);

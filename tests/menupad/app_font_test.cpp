@@ -1,0 +1,57 @@
+// One Japanese face for everything menupad shows: its message boxes and tool
+// tips draw in the family of its window.
+#include "app_font.h"
+#include "menu_window.h"
+#include "messages.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString drawnFace(const QFont& font)
+{
+    const QFontInfo info(font);
+    return QStringLiteral("%1 %2px").arg(info.family()).arg(info.pixelSize());
+}
+
+TEST(MenupadApplicationFont, MessageBoxAndToolTipsUseTheWindowsFace)
+{
+    menupad::installApplicationFont();
+    QTemporaryDir folder;
+    platform::AutomationRegistry registry;
+    menupad::MenuWindow window(folder.path(), registry);
+    window.show();
+    const QString windowFace = drawnFace(window.font());
+    EXPECT_TRUE(windowFace.startsWith(QStringLiteral("BIZ UDPGothic")) || windowFace.startsWith(QStringLiteral("IPAexGothic")))
+        << windowFace.toStdString();
+
+    QString textFace;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                textFace = drawnFace(text->font());
+            box->close();
+        }
+    });
+    menupad::showMessage(&window, QStringLiteral("設定を保存できませんでした"));
+    EXPECT_EQ(textFace, windowFace);
+    EXPECT_EQ(drawnFace(QToolTip::font()), windowFace);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

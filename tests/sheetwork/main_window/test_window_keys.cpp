@@ -1,0 +1,126 @@
+// Access keys of the main window, pressed as a teacher presses them.
+
+#include "../../../platform/font_dialog/recording_font_dialog.h"
+#include "../../../platform/help_viewer/recording_help_viewer.h"
+#include "../../../platform/print_dialog/recording_print_dialog.h"
+#include "../../../platform/printer_page/recording_printer_page.h"
+#include "../../../sheetwork/main_window/drill_main.h"
+#include "../../../sheetwork/shuffle/shuffle.h"
+#include "../../../sheetwork/ui/recording_messages.h"
+#include "../../support/wait_until.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using main_window::DrillMain;
+
+class WindowKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        previousFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(data.path()));
+        window = std::make_unique<DrillMain>(services);
+        window->setProgramEnd([] {});
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    QMenu* menu(const char* name) { return window->findChild<QMenu*>(QString::fromLatin1(name)); }
+
+    // The key goes where the keyboard is: the focused widget of the window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            target = popup;
+        QTest::keyClick(target ? target : window.get(), key, modifiers);
+    }
+
+    QTemporaryDir data;
+    QString previousFolder;
+    platform::RecordingPrinterPage page;
+    platform::RecordingPrintDialog printDialog;
+    platform::RecordingFontDialog fontDialog;
+    platform::RecordingHelpViewer help;
+    sheetwork_ui::RecordingMessages messages;
+    sheetwork_ui::Services services{page, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
+    std::unique_ptr<DrillMain> window;
+};
+
+// Alt+F and Alt+E open their menus on the first press although the buttons
+// "ﾌｫﾝﾄ(&F)" and "ﾃﾞｰﾀ編集(&E)" carry the same letters, and the next
+// letter then picks the item.
+TEST_F(WindowKeysTest, MenuBarAccessKeysWinOverTheButtonsLetters)
+{
+    struct Row {
+        Qt::Key altKey;
+        const char* menu;
+        Qt::Key itemKey;
+        const char* item;
+    };
+    const Row rows[] = {
+        {Qt::Key_F, "fairume", Qt::Key_K, "narabeme"},
+        {Qt::Key_E, "henme", Qt::Key_Escape, nullptr},
+        {Qt::Key_H, "DRILLme", Qt::Key_Escape, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.menu);
+        QMenu* opened = menu(row.menu);
+        ASSERT_NE(opened, nullptr);
+        std::unique_ptr<QSignalSpy> triggered;
+        if (row.item)
+            triggered = std::make_unique<QSignalSpy>(window->findChild<QAction*>(row.item), &QAction::triggered);
+
+        press(row.altKey, Qt::AltModifier);
+        ASSERT_TRUE(kit_test::waitUntil([&] { return opened->isVisible(); }, 2000));
+        press(row.itemKey);
+        EXPECT_TRUE(kit_test::waitUntil([&] { return !opened->isVisible(); }, 2000));
+        if (triggered)
+            EXPECT_EQ(triggered->count(), 1);
+    }
+    // narabeme ran the shuffle: this folder has no print buffer.
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// The buttons keep their underlined letters; a letter no menu title uses
+// still presses its button.
+TEST_F(WindowKeysTest, ButtonsKeepTheirLettersAndUnclashedOnesStillPress)
+{
+    EXPECT_EQ(window->findChild<QAbstractButton*>("Command4")->text(), QStringLiteral("ﾌｫﾝﾄ(&F)"));
+    EXPECT_EQ(window->findChild<QAbstractButton*>("Command3")->text(), QStringLiteral("ﾃﾞｰﾀ編集(&E)"));
+    EXPECT_TRUE(fontDialog.shownFlags.empty());
+
+    press(Qt::Key_P, Qt::AltModifier);  // insatsu1 "印刷(&P)", clicked as a button clicks
+    EXPECT_TRUE(kit_test::waitUntil([&] { return printDialog.shown.size() == 1u; }, 2000));
+    press(Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(fontDialog.shownFlags.empty()) << "Alt+F must open the menu, not the font dialog";
+    press(Qt::Key_Escape);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
