@@ -3,8 +3,10 @@
 // looked up beside the program. A compiled help file opens in a CHM viewer
 // found on PATH; without one (or without the file) the HTML help shipped
 // beside the program opens in the user's browser. When neither is possible
-// the teacher is told so in a message box (also when the browser opener
-// reports that it found no browser).
+// (also when the browser opener reports that it found no browser), the HTML
+// help opens in a window of the program's own, from the shipped page or
+// else from the copy built into the program, so help reads offline on any
+// machine. Only without any page is the teacher told so in a message box.
 
 #include "help_viewer.h"
 
@@ -34,9 +36,27 @@ QStringList htmlHelpFolders(const QString& programFolder);
 inline const QString kNoHelpMessage = QStringLiteral(
     "ヘルプを表示できません。ヘルプのファイルか、それを表示するプログラム（ブラウザ）が見つかりません。");
 
+// The last step before kNoHelpMessage: the page in a help window of ours
+// (one at a time; a second call brings it forward with the new page).
+// False when the page cannot be read.
+bool showHelpWindow(QWidget* caller, const QString& page);
+
+inline const QString kHelpWindowName = QStringLiteral("helpWindow");
+
 class QtHelpViewer final : public HelpViewer {
 public:
+    struct Setup {
+        QString programFolder;   // empty: the running program's folder
+        QString builtInPage;     // the help built into the program (a resource path); may be empty
+        std::function<QString(const QString&)> findExecutable;  // empty: look on PATH
+    };
+    QtHelpViewer() = default;
+    explicit QtHelpViewer(Setup setup) : setup_(std::move(setup)) {}
+
     void open(QWidget* caller, const QString& helpFile, int command, int data) override;
+
+private:
+    Setup setup_;
 };
 
 }  // namespace platform

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     const std::unique_ptr<platform::QtPrinterPage> printerPage = platform::QtPrinterPage::forPrinter();
     platform::QtPrintDialog printDialog(*printerPage);
     platform::QtFontDialog fontDialog;
-    platform::QtHelpViewer helpViewer;
+    platform::QtHelpViewer helpViewer(platform::QtHelpViewer::Setup{{}, QStringLiteral(":/sheetwork/help/index.html"), {}});
     sheetwork_ui::Services services{*printerPage, printDialog, fontDialog, helpViewer, messages,
                                     shuffle::systemRandom()};
 
