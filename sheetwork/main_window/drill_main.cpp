@@ -5,6 +5,7 @@
 #include "please_wait.h"
 
 #include "../editor/data_editor.h"
+#include "../preview/print_preview.h"
 #include "../ui/browsing_lists.h"
 #include "../ui/captioned_frame.h"
 #include "../ui/faces.h"
@@ -153,6 +154,8 @@ void DrillMain::buildMenus()
             &DrillMain::shuffleCommand);
     connect(addMenuItem(fairume, QStringLiteral("fontme"), QStringLiteral("ﾌｫﾝﾄ(&F)")), &QAction::triggered, this,
             &DrillMain::fontCommand);
+    connect(addMenuItem(fairume, QStringLiteral("previewme"), QStringLiteral("印刷プレビュー(&V)…")), &QAction::triggered,
+            this, &DrillMain::previewCommand);
     fairume->addSeparator()->setObjectName(QStringLiteral("shikiri3"));
     connect(addMenuItem(fairume, QStringLiteral("endme"), QStringLiteral("終了(&X)")), &QAction::triggered, this,
             &DrillMain::exitCommand);
@@ -427,14 +430,33 @@ void DrillMain::shuffleCommand()
 
 void DrillMain::fontCommand()
 {
-    if (const auto choice = printing::runFontCommand(services_.printerPage, services_.fontDialog, this))
+    if (const auto choice = printing::runFontCommand(services_.printerPage, services_.fontDialog, this)) {
         heldFaceName_ = choice->faceName;
+        heldFontChoice_ = choice;
+    }
 }
 
 void DrillMain::printCommand()
 {
     if (!printing::runPrintCommand(printSettings(), services_.printerPage, services_.printDialog, this))
         services_.messages.inform(this, printing::kPrintFailedMessage);
+}
+
+void DrillMain::previewCommand()
+{
+    // The chosen face counts only while the printer page still holds it,
+    // as the printer font rule decides for the print job.
+    std::optional<platform::FontChoice> chosenFace;
+    if (heldFontChoice_ && services_.printerPage.fontName() == heldFaceName_)
+        chosenFace = heldFontChoice_;
+    std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(printSettings(), chosenFace);
+    if (!pages) {
+        services_.messages.inform(this, preview::kNothingToPreview);
+        return;
+    }
+    preview::PrintPreviewDialog dialog(std::move(pages), this);
+    if (dialog.exec() == preview::PrintPreviewDialog::kPrintRequested)
+        printCommand();
 }
 
 void DrillMain::dataEditorCommand()

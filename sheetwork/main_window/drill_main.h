@@ -53,6 +53,9 @@ public:
     void shuffleCommand();
     void fontCommand();
     void printCommand();
+    // 印刷プレビュー: the print job's pages before paper; its print button
+    // runs printCommand().
+    void previewCommand();
     void dataEditorCommand();
     void exitCommand();
     void helpCommand();
@@ -99,6 +102,7 @@ private:
     std::function<void()> programEnd_;
     QString helpFileName_;
     QString heldFaceName_;
+    std::optional<platform::FontChoice> heldFontChoice_;
 
     QToolBar* toolbar1_ = nullptr;
     QLineEdit* text1_ = nullptr;

@@ -1,0 +1,245 @@
+#include "print_preview.h"
+
+#include "../worksheet_files/file_ops.h"
+#include "../worksheet_files/working_files.h"
+#include "../../platform/print_dialog/unattended_print_dialog.h"
+#include "../../platform/printer_page/qt_printer_page.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+namespace preview {
+
+namespace {
+
+constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+constexpr int kBufferLinesRead = 23;
+
+// Hands the face the teacher chose to the preview's own printer page, as
+// the font command once handed it to the shared one.
+class ChosenFaceDialog final : public platform::FontDialog {
+public:
+    explicit ChosenFaceDialog(platform::FontChoice choice) : choice_(std::move(choice)) {}
+    std::optional<platform::FontChoice> show(QWidget*, int) override { return choice_; }
+
+private:
+    platform::FontChoice choice_;
+};
+
+QStringList readBufferLines(const QString& dataFolder)
+{
+    QStringList lines;
+    auto opened = worksheet::LineReader::open(worksheet::joinPath(dataFolder, worksheet::kPrintBufferName));
+    if (auto* reader = std::get_if<std::unique_ptr<worksheet::LineReader>>(&opened)) {
+        while (lines.size() < kBufferLinesRead) {
+            std::optional<QString> line = (*reader)->nextLine();
+            if (!line)
+                break;
+            lines << *line;
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+PreviewPages::PreviewPages() = default;
+PreviewPages::~PreviewPages() = default;
+
+std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& settings,
+                                                 const std::optional<platform::FontChoice>& chosenFace)
+{
+    std::unique_ptr<PreviewPages> pages(new PreviewPages);
+    pages->folder_ = std::make_unique<QTemporaryDir>();
+    if (!pages->folder_->isValid())
+        return nullptr;
+    const QString pdf = QDir(pages->folder_->path()).filePath(QStringLiteral("preview.pdf"));
+    try {
+        const std::unique_ptr<platform::QtPrinterPage> page =
+            platform::QtPrinterPage::forPdfFile(pdf, printing::pageSizeFor(settings.paper));
+        if (chosenFace) {
+            ChosenFaceDialog replay(*chosenFace);
+            printing::runFontCommand(*page, replay, nullptr);
+        }
+        platform::UnattendedPrintDialog dialog(*page);
+        if (!printing::runPrintCommand(settings, *page, dialog, nullptr))
+            return nullptr;
+        page->commit();
+    } catch (const platform::PrinterPageError&) {
+        return nullptr;
+    }
+    pages->document_ = std::make_unique<QPdfDocument>();
+    if (pages->document_->load(pdf) != QPdfDocument::Error::None || pages->document_->pageCount() < 1)
+        return nullptr;
+    pages->warnings_ = findSheetWarnings(readBufferLines(settings.dataFolder), settings);
+    return pages;
+}
+
+int PreviewPages::pageCount() const { return document_->pageCount(); }
+
+QSizeF PreviewPages::pageSizeMm(int page) const { return document_->pagePointSize(page) * kMillimetresPerPoint; }
+
+QImage PreviewPages::renderPage(int page, double pixelsPerMm, bool marked) const
+{
+    const QSizeF mm = pageSizeMm(page);
+    const QSize size(qMax(1, qRound(mm.width() * pixelsPerMm)), qMax(1, qRound(mm.height() * pixelsPerMm)));
+    QImage image = document_->render(page, size);
+    if (image.isNull())
+        return image;
+    // Rendered pages are transparent where nothing is drawn; paper is white.
+    QImage paper(image.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, image);
+    if (marked) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(230, 0, 0), qMax(1.0, pixelsPerMm * 0.4)));
+        painter.setBrush(QColor(255, 0, 0, 50));
+        for (const SheetWarning& warning : warnings_) {
+            if (warning.page != page)
+                continue;
+            const QRectF& mm = warning.markMm;
+            painter.drawRect(QRectF(mm.x() * pixelsPerMm, mm.y() * pixelsPerMm, mm.width() * pixelsPerMm,
+                                    mm.height() * pixelsPerMm));
+        }
+    }
+    return paper;
+}
+
+QImage PreviewPages::deskPage(int page, double pixelsPerMm) const
+{
+    return renderPage(page, pixelsPerMm, true).transformed(QTransform().rotate(90));
+}
+
+PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent)
+    : QDialog(parent), pages_(std::move(pages))
+{
+    setObjectName(QStringLiteral("preview"));
+    setWindowTitle(kPreviewCaption);
+
+    previous_ = new QToolButton(this);
+    previous_->setObjectName(QStringLiteral("previousPage"));
+    previous_->setText(QStringLiteral("◀ 前のページ"));
+    previous_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    next_ = new QToolButton(this);
+    next_->setObjectName(QStringLiteral("nextPage"));
+    next_->setText(QStringLiteral("次のページ ▶"));
+    pageNumber_ = new QLabel(this);
+    pageNumber_->setObjectName(QStringLiteral("pageNumber"));
+
+    zoomChoice_ = new QComboBox(this);
+    zoomChoice_->setObjectName(QStringLiteral("zoom"));
+    zoomChoice_->addItems({QStringLiteral("ページ全体"), QStringLiteral("幅に合わせる"), QStringLiteral("100%")});
+    zoomChoice_->setToolTip(QStringLiteral("表示の大きさを選びます。"));
+
+    auto* print = new QPushButton(QStringLiteral("印刷(&P)..."), this);
+    print->setObjectName(QStringLiteral("printButton"));
+    print->setToolTip(QStringLiteral("このページを、いつもの印刷と同じく印刷します。"));
+    auto* close = new QPushButton(QStringLiteral("閉じる(&C)"), this);
+    close->setObjectName(QStringLiteral("closeButton"));
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(previous_);
+    bar->addWidget(pageNumber_);
+    bar->addWidget(next_);
+    bar->addSpacing(16);
+    bar->addWidget(zoomChoice_);
+    bar->addStretch(1);
+    bar->addWidget(print);
+    bar->addWidget(close);
+
+    pageImage_ = new QLabel;
+    pageImage_->setObjectName(QStringLiteral("pageImage"));
+    view_ = new QScrollArea(this);
+    view_->setObjectName(QStringLiteral("pageView"));
+    view_->setAlignment(Qt::AlignCenter);
+    view_->setBackgroundRole(QPalette::Dark);
+    view_->setWidget(pageImage_);
+
+    warningText_ = new QLabel(this);
+    warningText_->setObjectName(QStringLiteral("warnings"));
+    QPalette palette = warningText_->palette();
+    palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    warningText_->setPalette(palette);
+    warningText_->setText(warningLine(pages_->warnings()));
+    warningText_->setVisible(!warningText_->text().isEmpty());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(view_, 1);
+    layout->addWidget(warningText_);
+
+    connect(previous_, &QToolButton::clicked, this, [this] { showPage(current_ - 1); });
+    connect(next_, &QToolButton::clicked, this, [this] { showPage(current_ + 1); });
+    connect(zoomChoice_, &QComboBox::currentIndexChanged, this, [this](int index) { setZoom(static_cast<Zoom>(index)); });
+    connect(print, &QPushButton::clicked, this, &QDialog::accept);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    QSize size(960, 720);
+    if (const QScreen* screen = parent ? parent->screen() : this->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
+    showPage(0);
+}
+
+PrintPreviewDialog::~PrintPreviewDialog() = default;
+
+void PrintPreviewDialog::showPage(int page)
+{
+    current_ = qBound(0, page, pages_->pageCount() - 1);
+    pageNumber_->setText(QStringLiteral("%1 / %2 ページ").arg(current_ + 1).arg(pages_->pageCount()));
+    previous_->setEnabled(current_ > 0);
+    next_->setEnabled(current_ + 1 < pages_->pageCount());
+    render();
+}
+
+void PrintPreviewDialog::setZoom(Zoom zoom)
+{
+    zoom_ = zoom;
+    if (zoomChoice_->currentIndex() != static_cast<int>(zoom))
+        zoomChoice_->setCurrentIndex(static_cast<int>(zoom));
+    render();
+}
+
+double PrintPreviewDialog::pixelsPerMm() const
+{
+    // Turned on the desk, the page's height runs across the screen.
+    const QSizeF page = pages_->pageSizeMm(current_);
+    const QSizeF desk(page.height(), page.width());
+    const QSize room = view_->viewport()->size() - QSize(8, 8);
+    switch (zoom_) {
+    case Zoom::FitPage:
+        return qMax(0.2, qMin(room.width() / desk.width(), room.height() / desk.height()));
+    case Zoom::FitWidth:
+        return qMax(0.2, (room.width() - view_->verticalScrollBar()->sizeHint().width()) / desk.width());
+    case Zoom::ActualSize:
+        break;
+    }
+    return logicalDpiX() / 25.4;
+}
+
+void PrintPreviewDialog::render()
+{
+    const QImage page = pages_->deskPage(current_, pixelsPerMm());
+    pageImage_->setPixmap(QPixmap::fromImage(page));
+    pageImage_->resize(page.size());
+}
+
+void PrintPreviewDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (zoom_ != Zoom::ActualSize)
+        render();
+}
+
+}  // namespace preview

@@ -1,0 +1,94 @@
+#pragma once
+// 印刷プレビュー: the pages exactly as the print job makes them. The ordinary
+// print job runs onto a printer page that writes a PDF file, the back end
+// whose output is what a printer queue is sent, and Qt PDF shows that file.
+// There is no drawing code of its own besides the warning marks.
+
+#include "../printing/print_command.h"
+#include "sheet_warnings.h"
+
+#include "../../platform/font_dialog/font_dialog.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPdfDocument;
+class QScrollArea;
+class QTemporaryDir;
+class QToolButton;
+
+namespace preview {
+
+// The pages of one print job, kept as the PDF the job wrote.
+class PreviewPages {
+public:
+    // Runs the print job with these settings (one copy, portrait) and, when
+    // the teacher has chosen a face the printer page still holds, that
+    // face's settings. Empty when the job fails (no or short print buffer).
+    static std::unique_ptr<PreviewPages> make(const printing::PrintSettings& settings,
+                                              const std::optional<platform::FontChoice>& chosenFace);
+    ~PreviewPages();
+
+    int pageCount() const;
+    QSizeF pageSizeMm(int page) const;
+    const std::vector<SheetWarning>& warnings() const { return warnings_; }
+
+    // The page in the printer's own frame, pixelsPerMm pixels a millimetre,
+    // with the warnings of that page marked when marked is true.
+    QImage renderPage(int page, double pixelsPerMm, bool marked) const;
+    // The same turned a quarter turn clockwise: the sheet as read on the desk.
+    QImage deskPage(int page, double pixelsPerMm) const;
+
+private:
+    PreviewPages();
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<QPdfDocument> document_;
+    std::vector<SheetWarning> warnings_;
+};
+
+inline const QString kPreviewCaption = QStringLiteral("印刷プレビュー");
+inline const QString kNothingToPreview =
+    QStringLiteral("印刷するデータが読み込まれていないため、印刷プレビューを表示できません。");
+
+enum class Zoom { FitPage = 0, FitWidth = 1, ActualSize = 2 };
+
+class PrintPreviewDialog final : public QDialog {
+    Q_OBJECT
+public:
+    PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent = nullptr);
+    ~PrintPreviewDialog() override;
+
+    int currentPage() const { return current_; }
+    void showPage(int page);
+    void setZoom(Zoom zoom);
+    double pixelsPerMm() const;  // of the page now shown
+    const PreviewPages& pages() const { return *pages_; }
+
+    // The print button closes the preview with this result.
+    static constexpr int kPrintRequested = QDialog::Accepted;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+
+    std::unique_ptr<PreviewPages> pages_;
+    int current_ = 0;
+    Zoom zoom_ = Zoom::FitPage;
+    QToolButton* previous_ = nullptr;
+    QToolButton* next_ = nullptr;
+    QLabel* pageNumber_ = nullptr;
+    QComboBox* zoomChoice_ = nullptr;
+    QScrollArea* view_ = nullptr;
+    QLabel* pageImage_ = nullptr;
+    QLabel* warningText_ = nullptr;
+};
+
+}  // namespace preview

@@ -1,0 +1,35 @@
+#pragma once
+// Warnings before paper: texts that the layouts will print longer than the
+// room the sheet gives them. The layouts print every text unchanged, so a
+// long heading runs into the 名前 box, a long question over its number box,
+// a long answer out of its box; the preview marks them and lists them in
+// one line. Nothing here stops printing.
+
+#include "../printing/print_command.h"
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace preview {
+
+struct SheetWarning {
+    int page = 0;       // 0: the sheet; 1: the answer sheet of layout 1
+    QRectF markMm;      // the part of the text beyond its room, millimetres on the page
+    QString text;       // "1行目が名前の欄に重なります"
+};
+
+// How far a text runs along its line, in em: full-width characters one em
+// each, the others (upright half-width forms) half an em.
+double textLengthEm(const QString& text);
+
+// The warnings for the print buffer's lines (line 1 first) as the print job
+// would print them with these settings. Lines the buffer lacks are not
+// warned about (the print job reports a short buffer itself).
+std::vector<SheetWarning> findSheetWarnings(const QStringList& bufferLines, const printing::PrintSettings& settings);
+
+// One Japanese line listing them, empty without warnings.
+QString warningLine(const std::vector<SheetWarning>& warnings);
+
+}  // namespace preview

@@ -1,0 +1,282 @@
+// The print preview shows what the printer gets: its pages against the PDF
+// the program prints from the command line with the same settings, both
+// rendered (the preview by Qt PDF, the PDF by poppler's pdftoppm); and the
+// preview window's menu item, pages, zoom, warnings and print button.
+
+#include "../../../platform/font_dialog/recording_font_dialog.h"
+#include "../../../platform/help_viewer/recording_help_viewer.h"
+#include "../../../platform/print_dialog/recording_print_dialog.h"
+#include "../../../platform/printer_page/recording_printer_page.h"
+#include "../../../sheetwork/main_window/drill_main.h"
+#include "../../../sheetwork/preview/print_preview.h"
+#include "../../../sheetwork/shuffle/shuffle.h"
+#include "../../../sheetwork/ui/recording_messages.h"
+#include "../../../sheetwork/worksheet_files/cp932.h"
+#include "../../../sheetwork/worksheet_files/load.h"
+#include "../../support/wait_until.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kPixelsPerMm = 4;  // 101.6 dpi
+
+QStringList worksheetLines(const QString& firstLine)
+{
+    QStringList lines = {firstLine, QStringLiteral("なまえ"), QStringLiteral("つぎの　かたかなを　漢字に　なおしましょう。")};
+    const QStringList words = {"ヤマ", "カワ", "モリ", "ハヤシ", "ソラ", "アメ", "ユキ", "カゼ", "ホシ", "ツキ"};
+    for (const QString& word : words)
+        lines << QStringLiteral("（%1）が　みえる。").arg(word);
+    lines << QStringList{"山", "川", "森", "林", "空", "雨", "雪", "風", "星", "月"};
+    return lines;
+}
+
+bool writeWorksheet(const QString& path, const QStringList& lines)
+{
+    QFile file(path);
+    const QByteArray bytes = worksheet::encodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Pages of a PDF file as poppler renders them, greyscale.
+std::vector<QImage> popplerPages(const QString& pdf, const QString& folder)
+{
+    const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
+    QProcess run;
+    run.start(QStringLiteral("pdftoppm"), {"-r", QString::number(kPixelsPerMm * 25.4), "-gray", pdf, prefix});
+    if (!run.waitForFinished(60000) || run.exitCode() != 0)
+        return {};
+    std::vector<QImage> pages;
+    QStringList names = QDir(folder).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        pages.push_back(QImage(QDir(folder).filePath(name)).convertToFormat(QImage::Format_Grayscale8));
+    return pages;
+}
+
+struct Difference {
+    double inkA = 0, inkB = 0;  // share of dark pixels in each
+    double differing = 0;       // share of pixels dark in one and light in the other
+};
+
+// Two renderers anti-alias differently; compared are pixels clearly dark in
+// one and clearly light in the other, after a one-pixel allowance.
+Difference compare(const QImage& a, const QImage& b)
+{
+    const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+    const int width = qMin(ga.width(), gb.width());
+    const int height = qMin(ga.height(), gb.height());
+    auto darkNear = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = qBound(0, x + dx, image.width() - 1);
+                const int py = qBound(0, y + dy, image.height() - 1);
+                if (image.constScanLine(py)[px] < 160)
+                    return true;
+            }
+        return false;
+    };
+    Difference d;
+    double inkA = 0, inkB = 0, differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool darkA = ga.constScanLine(y)[x] < 96;
+            const bool darkB = gb.constScanLine(y)[x] < 96;
+            inkA += darkA;
+            inkB += darkB;
+            if ((darkA && !darkNear(gb, x, y)) || (darkB && !darkNear(ga, x, y)))
+                ++differing;
+        }
+    }
+    const double pixels = double(width) * height;
+    d.inkA = inkA / pixels;
+    d.inkB = inkB / pixels;
+    d.differing = differing / pixels;
+    return d;
+}
+
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid());
+        folder = QDir(data.path()).filePath("data");
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+
+    QTemporaryDir data;
+    QString folder;
+};
+
+TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
+{
+    struct Case {
+        const char* what;
+        QStringList options;
+        int layoutIndex;
+        bool answers;
+        printing::PaperOptions paper;
+        int pages;
+    };
+    const Case cases[] = {
+        {"layout 1 with answers, B5", {"--paper", "B5", "--layout", "1"}, 0, true, {false, false, true, false}, 2},
+        {"layout 2 with answers, A4", {"--paper", "A4", "--layout", "2"}, 1, true, {true, false, false, false}, 1},
+    };
+    const QString sheet = QDir(folder).filePath("sheet.dat");
+    ASSERT_TRUE(writeWorksheet(sheet, worksheetLines(QStringLiteral("３年　漢字テスト　１"))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        const QString pdf = QDir(out.path()).filePath("printed.pdf");
+        QProcess print;
+        print.start(QStringLiteral(SHEETWORK_EXECUTABLE), QStringList{"--print", "--pdf", pdf} + c.options + QStringList{sheet});
+        ASSERT_TRUE(print.waitForFinished(60000));
+        ASSERT_EQ(print.exitCode(), 0) << print.readAllStandardError().constData();
+        const std::vector<QImage> printed = popplerPages(pdf, out.path());
+        ASSERT_EQ(static_cast<int>(printed.size()), c.pages);
+
+        printing::PrintSettings settings;
+        settings.dataFolder = folder;  // the command line left its print buffer here
+        settings.paper = c.paper;
+        settings.layoutIndex = c.layoutIndex;
+        settings.check1 = c.answers ? 1 : 0;
+        const std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(settings, std::nullopt);
+        ASSERT_NE(pages, nullptr);
+        ASSERT_EQ(pages->pageCount(), c.pages);
+        for (int page = 0; page < c.pages; ++page) {
+            SCOPED_TRACE(page);
+            const QImage shown = pages->renderPage(page, kPixelsPerMm, false);
+            EXPECT_LE(std::abs(shown.width() - printed[page].width()), 1);
+            EXPECT_LE(std::abs(shown.height() - printed[page].height()), 1);
+            const Difference d = compare(shown, printed[page]);
+            EXPECT_GT(d.inkB, 0.005) << "the printed page is not blank";
+            // Poppler strokes hairlines a full pixel wide, Qt PDF anti-aliases
+            // them lighter: the amount of ink differs, its places do not.
+            EXPECT_NEAR(d.inkA, d.inkB, d.inkB * 0.35);
+            EXPECT_LT(d.differing, 0.002) << d.differing;
+        }
+        // On the desk: turned a quarter turn clockwise.
+        const QImage desk = pages->deskPage(0, kPixelsPerMm);
+        const QImage upright = pages->renderPage(0, kPixelsPerMm, true);
+        EXPECT_EQ(desk.size(), upright.size().transposed());
+        EXPECT_EQ(desk.pixel(desk.width() - 1 - 100, 50), upright.pixel(50, 100));
+    }
+
+    // The comparison has teeth: another layout's page differs clearly.
+    printing::PrintSettings other;
+    other.dataFolder = folder;
+    other.paper = {false, false, true, false};
+    other.layoutIndex = 1;
+    const std::unique_ptr<preview::PreviewPages> layout2 = preview::PreviewPages::make(other, std::nullopt);
+    const std::unique_ptr<preview::PreviewPages> layout1 = preview::PreviewPages::make(
+        printing::PrintSettings{folder, {false, false, true, false}, 0, 1, 0, {}}, std::nullopt);
+    ASSERT_NE(layout2, nullptr);
+    ASSERT_NE(layout1, nullptr);
+    EXPECT_GT(compare(layout2->renderPage(0, kPixelsPerMm, false), layout1->renderPage(0, kPixelsPerMm, false)).differing, 0.004);
+}
+
+TEST_F(PreviewTest, NoPrintBufferGivesNoPreview)
+{
+    printing::PrintSettings settings;
+    settings.dataFolder = folder;
+    EXPECT_EQ(preview::PreviewPages::make(settings, std::nullopt), nullptr);
+}
+
+class PreviewWindowTest : public PreviewTest {
+protected:
+    void SetUp() override
+    {
+        PreviewTest::SetUp();
+        previousFolder = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder));
+    }
+    void TearDown() override { QDir::setCurrent(previousFolder); }
+
+    QString previousFolder;
+    platform::RecordingPrinterPage page;
+    platform::RecordingPrintDialog printDialog;
+    platform::RecordingFontDialog fontDialog;
+    platform::RecordingHelpViewer help;
+    sheetwork_ui::RecordingMessages messages;
+    sheetwork_ui::Services services{page, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
+};
+
+TEST_F(PreviewWindowTest, MenuItemSitsInTheFileMenuAndNeedsLoadedData)
+{
+    main_window::DrillMain window(services);
+    auto* fairume = window.findChild<QMenu*>("fairume");
+    ASSERT_NE(fairume, nullptr);
+    QStringList items;
+    for (QAction* action : fairume->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(items, (QStringList{"並べ替え(&K)", "ﾌｫﾝﾄ(&F)", "印刷プレビュー(&V)…", "-", "終了(&X)"}));
+
+    window.findChild<QAction*>("previewme")->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, preview::kNothingToPreview);
+}
+
+TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
+{
+    QString longHeading = QStringLiteral("３年　漢字テスト　１　たしかめよう");
+    ASSERT_TRUE(writeWorksheet(QDir(folder).filePath("sheet.dat"), worksheetLines(longHeading)));
+    ASSERT_TRUE(std::holds_alternative<QString>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
+    main_window::DrillMain window(services);
+    window.show();
+
+    QString pageNumbers, warnings;
+    double fitPage = 0, fitWidth = 0, actual = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<preview::PrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->findChild<QToolButton*>("nextPage")->click();
+        pageNumbers = dialog->findChild<QLabel*>("pageNumber")->text();
+        warnings = dialog->findChild<QLabel*>("warnings")->text();
+        auto* zoom = dialog->findChild<QComboBox*>("zoom");
+        // A wide window: the whole page fits its height, so fitting the
+        // width shows it larger.
+        dialog->resize(1400, 500);
+        QApplication::processEvents();
+        fitPage = dialog->pixelsPerMm();
+        zoom->setCurrentIndex(1);
+        fitWidth = dialog->pixelsPerMm();
+        zoom->setCurrentIndex(2);
+        actual = dialog->pixelsPerMm();
+        dialog->findChild<QPushButton*>("printButton")->click();
+    });
+    window.previewCommand();
+
+    EXPECT_EQ(pageNumbers, QStringLiteral("2 / 2 ページ"));
+    EXPECT_EQ(warnings, QStringLiteral("1行目が名前の欄に重なります。"));
+    EXPECT_GT(fitWidth, fitPage);
+    EXPECT_NEAR(actual, window.logicalDpiX() / 25.4, 1e-9);
+    // The print button ran the ordinary print command: its dialog, then the
+    // two documents of layout 1 with answers.
+    EXPECT_EQ(printDialog.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
