@@ -1,6 +1,7 @@
 #include "editor_window.h"
 
 #include "editor_icons.h"
+#include "grade_marks.h"
 
 #include "../../platform/drive_list/drive_list.h"
 #include "../ui/browsing_lists.h"
@@ -75,6 +76,8 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
     buildControls();
     setFocusOrder();
     connectCommands();
+    new GradeMarks(this, text2_, kanji_grades::installedGradeTable(), twipsRect(6000, 5400, 2535, 300),
+                   twipsRect(6000, 5760, 4095, 255));
     sheetwork_ui::openStartFolder({drive1_, dir1_, file1_});
 }
 

@@ -4,6 +4,7 @@
 
 #include "../ui/faces.h"
 #include "../ui/twips.h"
+#include "../kanji_grades/grade_table.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -73,6 +74,16 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
             QColor(128, 128, 255), 1800, 1080);
     addText(this, QStringLiteral("Label4"), QStringLiteral("常用漢字のプリントデータ１００枚つき！"), pGothic(9),
             QColor(128, 128, 255), 1800, 1320);
+
+    // The data of the editor's grade check asks to be credited.
+    auto* credit = new QLabel(kanji_grades::kDataCredit, this);
+    credit->setObjectName(QStringLiteral("Label5"));
+    credit->setWordWrap(true);
+    credit->setGeometry(twipsRect(240, 1920, 5085, 600));
+    credit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette creditPalette = credit->palette();
+    creditPalette.setColor(QPalette::WindowText, QColor(96, 96, 96));
+    credit->setPalette(creditPalette);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));

@@ -1,0 +1,105 @@
+#include "grade_marks.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTextBlock>
+
+namespace editor {
+
+namespace {
+
+const QString kGradeKey = QStringLiteral("editor/grade");
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::UserScope, QStringLiteral("sheetwork"), QStringLiteral("sheetwork"));
+}
+
+QTextCharFormat markFormat()
+{
+    QTextCharFormat format;
+    format.setBackground(QColor(255, 210, 160));
+    format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    format.setUnderlineColor(QColor(220, 0, 0));
+    return format;
+}
+
+}  // namespace
+
+GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, const std::optional<kanji_grades::GradeTable>& table,
+                       QRect chooserArea, QRect countArea)
+    : QObject(window), text2_(text2), table_(table)
+{
+    auto* label = new QLabel(QStringLiteral("学年(&G)："), window);
+    label->setObjectName(QStringLiteral("gakunenLabel"));
+    chooser_ = new QComboBox(window);
+    chooser_->setObjectName(QStringLiteral("gakunen"));
+    label->setBuddy(chooser_);
+    const int labelWidth = label->sizeHint().width();
+    label->setGeometry(chooserArea.x(), chooserArea.y(), labelWidth, chooserArea.height());
+    chooser_->setGeometry(chooserArea.adjusted(labelWidth + 4, 0, 0, 0));
+
+    count_ = new QLabel(window);
+    count_->setObjectName(QStringLiteral("mishuu"));
+    count_->setGeometry(countArea);
+
+    if (!table_) {
+        chooser_->addItem(kGradeDataMissing);
+        chooser_->setEnabled(false);
+        chooser_->setToolTip(kGradeDataMissingHelp);
+        count_->setText(kGradeDataMissing);
+        count_->setToolTip(kGradeDataMissingHelp);
+        return;
+    }
+    chooser_->addItem(QStringLiteral("なし"));
+    for (int grade = 1; grade <= 6; ++grade)
+        chooser_->addItem(QStringLiteral("%1年").arg(grade));
+    chooser_->setToolTip(QStringLiteral("この学年でまだ習わない漢字に、問題の行で印を付けます。"));
+    chooser_->setCurrentIndex(qBound(0, userSettings().value(kGradeKey, 0).toInt(), 6));
+
+    connect(chooser_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        userSettings().setValue(kGradeKey, index);
+        refresh();
+    });
+    connect(text2_, &QPlainTextEdit::textChanged, this, &GradeMarks::refresh);
+    refresh();
+}
+
+int GradeMarks::grade() const { return table_ ? chooser_->currentIndex() : 0; }
+
+void GradeMarks::setGrade(int grade) { chooser_->setCurrentIndex(grade); }
+
+QStringList GradeMarks::markedKanji() const { return marked_; }
+
+QString GradeMarks::countText() const { return count_->text(); }
+
+void GradeMarks::refresh()
+{
+    marked_.clear();
+    QList<QTextEdit::ExtraSelection> marks;
+    const int chosen = grade();
+    if (table_ && chosen > 0) {
+        const QTextCharFormat format = markFormat();
+        const QTextDocument* document = text2_->document();
+        for (int line = kFirstQuestionLine; line <= kLastQuestionLine; ++line) {
+            const QTextBlock block = document->findBlockByNumber(line - 1);
+            if (!block.isValid())
+                break;
+            for (const kanji_grades::UnlearnedKanji& kanji : kanji_grades::unlearnedKanji(block.text(), *table_, chosen)) {
+                QTextCursor cursor(block);
+                cursor.setPosition(block.position() + kanji.position);
+                cursor.setPosition(block.position() + kanji.position + kanji.length, QTextCursor::KeepAnchor);
+                marks.append({cursor, format});
+                marked_ << kanji.kanji;
+            }
+        }
+    }
+    text2_->setExtraSelections(marks);
+    const QString text = chosen > 0 ? kanji_grades::countLine(marked_) : QString();
+    count_->setText(count_->fontMetrics().elidedText(text, Qt::ElideRight, count_->width()));
+    count_->setToolTip(text);
+}
+
+}  // namespace editor

@@ -1,0 +1,50 @@
+#pragma once
+// The grade check of the data editor: a grade chooser (なし, 1年 to 6年) and,
+// in the questions (lines 4 to 13 of Text2), a mark on every kanji the
+// chosen grade has not learned yet, with their count beside the chooser.
+// The marks are drawn over the text (extra selections), never part of it,
+// so what is saved is what was typed. The choice is kept per user.
+
+#include "../kanji_grades/grade_table.h"
+
+#include <QObject>
+#include <QRect>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QWidget;
+
+namespace editor {
+
+inline const QString kGradeDataMissing = QStringLiteral("学年の表がありません");
+inline const QString kGradeDataMissingHelp = QStringLiteral(
+    "学年別の漢字の表（kanjidic-xml パッケージの /usr/share/edict/kanjidic2.xml.gz）が見つかりません。");
+inline constexpr int kFirstQuestionLine = 4;
+inline constexpr int kLastQuestionLine = 13;
+
+class GradeMarks final : public QObject {
+    Q_OBJECT
+public:
+    // Builds the chooser and the count line on window at these places.
+    // Without a table the chooser says the data is missing.
+    GradeMarks(QWidget* window, QPlainTextEdit* text2, const std::optional<kanji_grades::GradeTable>& table,
+               QRect chooserArea, QRect countArea);
+
+    int grade() const;  // 0: なし
+    void setGrade(int grade);
+    // The kanji marked now, in text order, one per mark.
+    QStringList markedKanji() const;
+    QString countText() const;
+
+private:
+    void refresh();
+
+    QPlainTextEdit* text2_;
+    const std::optional<kanji_grades::GradeTable>& table_;
+    QComboBox* chooser_ = nullptr;
+    QLabel* count_ = nullptr;
+    QStringList marked_;
+};
+
+}  // namespace editor

@@ -1,0 +1,202 @@
+// The grade check: the grades of the installed KANJIDIC2 and the kanji the
+// editor marks in the questions for a chosen grade.
+
+#include "../../../sheetwork/editor/grade_marks.h"
+#include "../../../sheetwork/kanji_grades/grade_table.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kanji_grades::GradeTable;
+
+const GradeTable& realTable()
+{
+    static const std::optional<GradeTable> table = kanji_grades::readKanjidic(kanji_grades::kKanjidicPath);
+    if (!table)
+        throw std::runtime_error("kanjidic-xml is not installed");
+    return *table;
+}
+
+// The 2020 table of the Ministry: 80, 160, 200, 202, 193 and 191 kanji,
+// 1,026 in all, with the 20 prefecture kanji in grade 4.
+TEST(KanjiGrades, KanjidicMatchesThe2020Table)
+{
+    const GradeTable& table = realTable();
+    const int expected[] = {80, 160, 200, 202, 193, 191};
+    int total = 0;
+    for (int grade = 1; grade <= 6; ++grade) {
+        SCOPED_TRACE(grade);
+        EXPECT_EQ(table.countInGrade(grade), expected[grade - 1]);
+        total += table.countInGrade(grade);
+    }
+    EXPECT_EQ(total, 1026);
+    EXPECT_EQ(table.grades().size(), 1026u);
+    for (const char32_t kanji : QStringLiteral("茨媛岡潟岐熊香佐埼崎滋鹿縄井沖栃奈梨阪阜").toUcs4())
+        EXPECT_EQ(table.gradeOf(kanji), 4) << QString::fromUcs4(&kanji, 1).toStdString();
+    EXPECT_EQ(table.gradeOf(U'一'), 1);
+    EXPECT_EQ(table.gradeOf(U'亜'), 0);  // a secondary-school kanji
+}
+
+// The cache is used only when it was made from the same data file, and a
+// cached table equals the one read from the file.
+TEST(KanjiGrades, CacheBelongsToItsDataFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString data = QDir(folder.path()).filePath("kanjidic2.xml.gz");
+    ASSERT_TRUE(QFile::copy(kanji_grades::kKanjidicPath, data));
+    const QString cache = QDir(folder.path()).filePath("cache");
+
+    const std::optional<GradeTable> first = kanji_grades::loadGradeTable(data, cache);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(QFileInfo(QDir(cache).filePath("kanji-grades.txt")).isFile());
+    const std::optional<GradeTable> cached = kanji_grades::loadGradeTable(data, cache);
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_EQ(cached->grades(), first->grades());
+
+    // A cache of another data file (here: a broken one) is not believed.
+    {
+        QFile broken(data);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not gzip");
+    }
+    EXPECT_FALSE(kanji_grades::loadGradeTable(data, cache).has_value());
+    EXPECT_FALSE(kanji_grades::loadGradeTable(QDir(folder.path()).filePath("absent.xml.gz"), cache).has_value());
+}
+
+TEST(KanjiGrades, UnlearnedKanjiOfALineForAGrade)
+{
+    struct Case {
+        const char* line;
+        int grade;
+        const char* marked;  // the kanji marked, in order
+    };
+    const Case cases[] = {
+        {"駅で旅の試験をうける。", 2, "駅旅試験"},
+        {"駅で旅の試験をうける。", 3, "試験"},
+        {"駅で旅の試験をうける。", 4, ""},
+        {"茨城県と大阪府", 3, "茨城阪府"},  // 茨 and 阪: prefecture kanji, grade 4
+        {"茨城県と大阪府", 4, ""},
+        {"人々が山へ行く", 1, "行"},     // 々 is no kanji of its own
+        {"𠮷野家の亜鉛", 6, "𠮷亜鉛"},   // outside the table: never learned
+        {"ひらがなとカタカナ、ABC１２３", 1, ""},
+        {"", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " / " + std::to_string(c.grade));
+        QString marked;
+        for (const kanji_grades::UnlearnedKanji& kanji : kanji_grades::unlearnedKanji(QString::fromUtf8(c.line), realTable(), c.grade)) {
+            EXPECT_EQ(QString::fromUtf8(c.line).mid(kanji.position, kanji.length), kanji.kanji);
+            marked += kanji.kanji;
+        }
+        EXPECT_EQ(marked, QString::fromUtf8(c.marked));
+    }
+}
+
+QString sheetText(const QString& heading, const QStringList& questions, const QString& answer)
+{
+    QStringList lines = {heading, QStringLiteral("なまえ"), QStringLiteral("つぎの　漢字を　よみましょう。")};
+    lines << questions;
+    while (lines.size() < 13)
+        lines << QStringLiteral("（ヤマ）に　のぼる。");
+    for (int k = 0; k < 10; ++k)
+        lines << answer;
+    return lines.join(QLatin1Char('\n'));
+}
+
+class GradeMarksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings(QSettings::UserScope, QStringLiteral("sheetwork"), QStringLiteral("sheetwork")).remove(QStringLiteral("editor/grade"));
+        table = realTable();
+    }
+    QWidget window;
+    std::optional<GradeTable> table;
+};
+
+// Only the questions (lines 4 to 13) are checked: the heading and the
+// answers may use any kanji.
+TEST_F(GradeMarksTest, MarksTheQuestionsOnlyAndCountsTheDifferentKanji)
+{
+    auto* text2 = new QPlainTextEdit(&window);
+    text2->setPlainText(sheetText(QStringLiteral("験"), {QStringLiteral("駅で旅の試験"), QStringLiteral("駅の験")},
+                                  QStringLiteral("漢験")));
+    editor::GradeMarks marks(&window, text2, table, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+    EXPECT_EQ(marks.grade(), 0);
+    EXPECT_TRUE(marks.markedKanji().isEmpty());
+    EXPECT_TRUE(text2->extraSelections().isEmpty());
+
+    marks.setGrade(2);
+    EXPECT_EQ(marks.markedKanji(), (QStringList{"駅", "旅", "試", "験", "駅", "験"}));
+    EXPECT_EQ(text2->extraSelections().size(), 6);
+    EXPECT_EQ(text2->extraSelections().front().cursor.selectedText(), QStringLiteral("駅"));
+    EXPECT_EQ(marks.countText(), QStringLiteral("未習の漢字：4字　駅・旅・試・験"));
+
+    // Typing changes the marks at once; the text itself stays unmarked.
+    QTextCursor line4(text2->document()->findBlockByNumber(3));
+    line4.select(QTextCursor::LineUnderCursor);
+    line4.insertText(QStringLiteral("駅と旅"));
+    EXPECT_EQ(marks.countText(), QStringLiteral("未習の漢字：3字　駅・旅・験"));
+    EXPECT_FALSE(text2->toPlainText().contains(QChar(0xfffc)));
+
+    marks.setGrade(4);
+    EXPECT_EQ(marks.countText(), QStringLiteral("未習の漢字：0字"));
+    marks.setGrade(0);
+    EXPECT_TRUE(marks.countText().isEmpty());
+}
+
+TEST_F(GradeMarksTest, TheChosenGradeIsRememberedForTheNextEditor)
+{
+    auto* text2 = new QPlainTextEdit(&window);
+    {
+        editor::GradeMarks first(&window, text2, table, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+        first.setGrade(3);
+    }
+    editor::GradeMarks next(&window, text2, table, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+    EXPECT_EQ(next.grade(), 3);
+}
+
+TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
+{
+    auto* text2 = new QPlainTextEdit(&window);
+    text2->setPlainText(sheetText(QStringLiteral("見出し"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("答")));
+    const std::optional<GradeTable> missing;
+    editor::GradeMarks marks(&window, text2, missing, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+    const QList<QComboBox*> choosers = window.findChildren<QComboBox*>(QStringLiteral("gakunen"));
+    ASSERT_FALSE(choosers.isEmpty());
+    QComboBox* chooser = choosers.back();
+    EXPECT_FALSE(chooser->isEnabled());
+    EXPECT_EQ(chooser->currentText(), editor::kGradeDataMissing);
+    EXPECT_EQ(marks.countText(), editor::kGradeDataMissing);
+    EXPECT_TRUE(text2->extraSelections().isEmpty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's settings and cache stay untouched.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toUtf8());
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
