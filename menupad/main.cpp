@@ -7,9 +7,11 @@
 #include "messages.h"
 #include "settings_file.h"
 #include "single_instance.h"
+#include "teacher_kit.h"
 #include "termination_signals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -67,7 +69,11 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    const QString programFolder = QCoreApplication::applicationDirPath();
+    const menupad::ProgramFolder folder =
+        menupad::chooseProgramFolder(QCoreApplication::applicationDirPath(), QDir::homePath());
+    if (!folder.problem.isEmpty())
+        menupad::showMessage(nullptr, folder.problem);
+    const QString& programFolder = folder.path;
     const int option = menupad::readMinimiseOption(menupad::settingsFilePath(programFolder));
 
     platform::AutomationRegistry registry;

@@ -17,8 +17,10 @@
 #include "../shuffle/shuffle.h"
 #include "../ui/faces.h"
 #include "../ui/messages.h"
+#include "first_start.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -82,6 +84,14 @@ int main(int argc, char** argv)
         tellAlreadyRunning(messages);
         return kExitAlreadyRunning;
     }
+
+    const sheetwork_app::FirstStart firstStart =
+        sheetwork_app::prepareFirstStart(QCoreApplication::applicationDirPath(), QDir::homePath());
+    if (!firstStart.problem.isEmpty())
+        messages.inform(nullptr, firstStart.problem);
+    // The main window opens the current folder first.
+    if (!firstStart.startFolder.isEmpty())
+        QDir::setCurrent(firstStart.startFolder);
 
     const std::unique_ptr<platform::QtPrinterPage> printerPage = platform::QtPrinterPage::forPrinter();
     platform::QtPrintDialog printDialog(*printerPage);
