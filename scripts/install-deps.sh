@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the kit needs. Usage:
 #   scripts/install-deps.sh run    what building and running both programs needs
-#   scripts/install-deps.sh test   that, plus what the test suite needs
+#   scripts/install-deps.sh test   that, plus what the test suite and the package check need
+#   scripts/install-deps.sh package  what building the Debian packages needs
 set -euo pipefail
 
 run_packages=(
@@ -21,12 +22,17 @@ test_packages=(
     time
     xvfb xauth
     clang libclang-rt-14-dev
+    lintian x11-utils
+)
+package_packages=(
+    dpkg-dev file
 )
 
 case "${1:-}" in
     run) packages=("${run_packages[@]}") ;;
-    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
+    package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+    *) echo "usage: $0 run|test|package" >&2; exit 2 ;;
 esac
 
 missing=()

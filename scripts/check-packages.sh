@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Proves the Debian packages on this machine (as root): builds them, runs
+# lintian, installs them with apt so their dependencies come from Debian,
+# runs the installed programs as a teacher would the first time, and removes
+# the packages again whatever happened.
+#   BUILD_DIR   the build tree to make the packages in (default build-deb)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${BUILD_DIR:-build-deb}
+
+step() { printf '\n== %s\n' "$*"; }
+fail() { printf 'check-packages: FAILED: %s\n' "$*" >&2; exit 1; }
+
+# Polls a condition for up to $1 seconds.
+wait_for() {
+    local seconds=$1; shift
+    for _ in $(seq 1 $((seconds * 5))); do
+        "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+step "Building the packages"
+BUILD_DIR=$build_dir bash scripts/build-packages.sh
+debs=("$(realpath "$build_dir"/sheetwork_*_amd64.deb)" "$(realpath "$build_dir"/menupad_*_amd64.deb)")
+for deb in "${debs[@]}"; do
+    [ -s "$deb" ] || fail "no package $deb"
+    dpkg-deb --field "$deb"
+    echo
+done
+
+step "lintian"
+lintian --fail-on error --display-level '>=info' "${debs[@]}" || fail "lintian reports errors (above)"
+
+scratch=$(mktemp -d)
+remove_packages() {
+    step "Removing the packages"
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y sheetwork menupad >/dev/null || true
+    dpkg-query -W sheetwork menupad 2>/dev/null | grep -q . && echo "check-packages: packages still installed" >&2
+    rm -rf "$scratch"
+}
+trap remove_packages EXIT
+
+step "Installing with apt"
+DEBIAN_FRONTEND=noninteractive apt-get install -y "${debs[@]}"
+for program in /usr/bin/sheetwork /usr/bin/menupad; do
+    [ -x "$program" ] || fail "$program is not installed"
+done
+
+step "sheetwork --print --pdf of each installed sample"
+mkdir -p "$scratch/print" "$scratch/print.run"
+# A session's runtime folder, as a teacher's login has; without one Qt
+# says so on stderr, and stderr must stay empty.
+chmod 700 "$scratch/print.run"
+export XDG_RUNTIME_DIR=$scratch/print.run
+samples=(/usr/share/sheetwork/samples/*.txt)
+[ ${#samples[@]} -ge 6 ] || fail "expected the six sample sheets, found ${#samples[@]}"
+for sample in "${samples[@]}"; do
+    # The command line writes the print buffer beside the data file, so the
+    # sample is printed from a copy, as from the teacher's folder.
+    cp "$sample" "$scratch/print/"
+    copy="$scratch/print/$(basename "$sample")"
+    pdf="$scratch/print/$(basename "$sample" .txt).pdf"
+    env -u DISPLAY sheetwork --print --pdf "$pdf" "$copy" 2>"$scratch/print/stderr" ||
+        fail "sheetwork --print $sample: $(cat "$scratch/print/stderr")"
+    [ ! -s "$scratch/print/stderr" ] || fail "sheetwork --print $sample warned: $(cat "$scratch/print/stderr")"
+    [ -s "$pdf" ] || fail "empty PDF for $sample"
+    # The first line of the sheet, compared without its blanks: pdftotext
+    # gives the ideographic space back as an ordinary one.
+    heading=$(iconv -f CP932 -t UTF-8 "$sample" | sed -n '1{s/\r$//; s/　//g; s/ //g; p}')
+    [ -n "$heading" ] || fail "no heading line in $sample"
+    text=$(pdftotext "$pdf" - | sed 's/　//g; s/ //g')
+    grep -qxF "$heading" <<<"$text" || fail "heading '$heading' of $sample not in the PDF's text"
+    echo "$(basename "$sample"): $(stat -c %s "$pdf") bytes, heading '$heading' found"
+done
+
+# A first start in a fresh home, under Xvfb: the window is mapped, the
+# home folder is filled, then the program is asked to end.
+first_start() {
+    local program=$1 title=$2 home=$3
+    mkdir -p "$home" "$home.run"
+    chmod 700 "$home.run"
+    HOME=$home XDG_RUNTIME_DIR=$home.run xvfb-run -a bash -c '
+        set -euo pipefail
+        program=$0 log=$1.log title=$2
+        "$program" >"$log" 2>&1 &
+        pid=$!
+        viewable() {
+            local tree id state
+            tree=$(xwininfo -root -tree 2>/dev/null) || return 1
+            id=$(awk -v t="\"$title\"" "index(\$0, t) { print \$1; exit }" <<<"$tree")
+            [ -n "$id" ] || return 1
+            state=$(xwininfo -id "$id" 2>/dev/null) || return 1
+            grep -qF "Map State: IsViewable" <<<"$state"
+        }
+        for _ in $(seq 1 150); do
+            viewable && break
+            kill -0 "$pid" 2>/dev/null || { echo "$program ended before its window showed:" >&2; cat "$log" >&2; exit 1; }
+            sleep 0.2
+        done
+        viewable || { echo "no window \"$title\" of $program after 30 s:" >&2; cat "$log" >&2; kill "$pid"; exit 1; }
+        echo "$program: window \"$title\" shown"
+        kill -TERM "$pid"
+        wait "$pid" || true
+    ' "$program" "$home" "$title"
+}
+
+step "menupad: first start in a new home"
+home="$scratch/menupad-home"
+first_start menupad "Kazamori 4  Excel VBA 起動メニュー" "$home" || fail "menupad did not show its window"
+kit="$home/教材メニュー"
+[ -d "$kit" ] || fail "menupad made no kit folder $kit"
+cmp -s <(printf ' 0 \r\n') "$kit/menupad.set" ||
+    fail "menupad.set of the new kit folder is not \" 0 \" CR LF: $(od -c "$kit/menupad.set")"
+[ -s "$kit/はじめにお読みください.txt" ] || fail "no README in $kit"
+for sub in お金の計算１ お金の計算２ お金の計算３; do
+    [ -d "$kit/$sub" ] || fail "no sub-folder $sub in $kit"
+done
+ls -la "$kit"
+
+step "sheetwork: first start in a new home"
+home="$scratch/sheetwork-home"
+first_start sheetwork "Torimaru　Sheetwork" "$home" || fail "sheetwork did not show its window"
+found=$(find "$home/漢字テスト/見本" -name '*.txt' | wc -l)
+[ "$found" -eq ${#samples[@]} ] || fail "expected ${#samples[@]} samples in ~/漢字テスト/見本, found $found"
+ls -la "$home/漢字テスト/見本"
+
+step "The packages work"
