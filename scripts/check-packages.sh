@@ -101,6 +101,7 @@ first_start() {
         done
         viewable || { echo "no window \"$title\" of $program after 30 s:" >&2; cat "$log" >&2; kill "$pid"; exit 1; }
         echo "$program: window \"$title\" shown"
+        readlink "/proc/$pid/cwd" >"$1.cwd"
         kill -TERM "$pid"
         wait "$pid" || true
     ' "$program" "$home" "$title"
@@ -125,5 +126,7 @@ first_start sheetwork "Torimaru　Sheetwork" "$home" || fail "sheetwork did not 
 found=$(find "$home/漢字テスト/見本" -name '*.txt' | wc -l)
 [ "$found" -eq ${#samples[@]} ] || fail "expected ${#samples[@]} samples in ~/漢字テスト/見本, found $found"
 ls -la "$home/漢字テスト/見本"
+[ "$(cat "$home.cwd")" = "$home/漢字テスト/見本" ] ||
+    fail "sheetwork started in $(cat "$home.cwd"), not in the samples folder"
 
 step "The packages work"
