@@ -1,6 +1,9 @@
-// The sample sheets the package ships: each is a well-formed data file and
+// The sample sheets the package ships: each is a well-formed data file,
+// written with the kanji of its grade, fits the sheet in both layouts and
 // prints through the real program's command line with no message at all.
 
+#include "../../../sheetwork/kanji_grades/grade_table.h"
+#include "../../../sheetwork/preview/sheet_warnings.h"
 #include "../printing/pdf_reading.h"
 
 #include <QDir>
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +87,55 @@ TEST(Samples, EachPrintsInBothLayoutsWithoutAMessage)
             const auto words = pdf_reading::words(pdf);
             EXPECT_EQ(pdf_reading::lineAt(words, 1, 18 * 1.17, 17 * 1.17, 79 * 1.17).value_or("(none)"),
                       QString::fromUtf8(sample.heading));
+        }
+    }
+}
+
+namespace {
+
+QStringList sampleLines(const char* file)
+{
+    QStringDecoder shiftJis("Shift_JIS");
+    const QString text = shiftJis.decode(readAll(QDir(SHEETWORK_SAMPLES_DIR).filePath(QString::fromUtf8(file))));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.removeLast();  // after the last CR LF
+    return lines;
+}
+
+}  // namespace
+
+TEST(Samples, NoTextRunsOutOfItsRoomInEitherLayout)
+{
+    for (const auto& sample : kSamples) {
+        const QStringList lines = sampleLines(sample.file);
+        for (int layoutIndex : {0, 1}) {
+            printing::PrintSettings settings;
+            settings.layoutIndex = layoutIndex;
+            EXPECT_EQ(preview::warningLine(preview::findSheetWarnings(lines, settings)).toStdString(), "")
+                << sample.file << " layout " << layoutIndex + 1;
+        }
+    }
+}
+
+// The grade of a sample is the digit its file name starts with. Every kanji
+// of its questions and answers is learned by then, and every answer holds a
+// kanji of that very grade: the sheet practises the grade's own kanji.
+TEST(Samples, WrittenWithTheKanjiOfTheirGrade)
+{
+    const std::optional<kanji_grades::GradeTable> table = kanji_grades::readKanjidic(kanji_grades::kKanjidicPath);
+    ASSERT_TRUE(table.has_value()) << "kanjidic-xml is not installed";
+    for (const auto& sample : kSamples) {
+        const int grade = sample.file[0] - '0';
+        const QStringList lines = sampleLines(sample.file);
+        for (int n = 4; n <= 23; ++n) {
+            for (const auto& kanji : kanji_grades::unlearnedKanji(lines[n - 1], *table, grade))
+                ADD_FAILURE() << sample.file << " line " << n << ": " << kanji.kanji.toStdString() << " not learned yet";
+        }
+        for (int n = 14; n <= 23; ++n) {
+            const QList<uint> answer = lines[n - 1].toUcs4();
+            EXPECT_TRUE(std::any_of(answer.begin(), answer.end(),
+                                    [&](uint c) { return table->gradeOf(char32_t(c)) == grade; }))
+                << sample.file << " answer " << n - 13 << ": " << lines[n - 1].toStdString();
         }
     }
 }
