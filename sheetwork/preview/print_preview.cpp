@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
@@ -165,6 +166,9 @@ PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWid
     view_->setAlignment(Qt::AlignCenter);
     view_->setBackgroundRole(QPalette::Dark);
     view_->setWidget(pageImage_);
+    // The fitting zooms follow the room the page has, which is known only
+    // once the view itself has been laid out and resized.
+    view_->viewport()->installEventFilter(this);
 
     warningText_ = new QLabel(this);
     warningText_->setObjectName(QStringLiteral("warnings"));
@@ -216,7 +220,9 @@ double PrintPreviewDialog::pixelsPerMm() const
     // Turned on the desk, the page's height runs across the screen.
     const QSizeF page = pages_->pageSizeMm(current_);
     const QSizeF desk(page.height(), page.width());
-    const QSize room = view_->viewport()->size() - QSize(8, 8);
+    // The room without scroll bars, so a scroll bar coming or going does
+    // not change the zoom that made it come or go.
+    const QSize room = view_->maximumViewportSize() - QSize(8, 8);
     switch (zoom_) {
     case Zoom::FitPage:
         return qMax(0.2, qMin(room.width() / desk.width(), room.height() / desk.height()));
@@ -235,11 +241,11 @@ void PrintPreviewDialog::render()
     pageImage_->resize(page.size());
 }
 
-void PrintPreviewDialog::resizeEvent(QResizeEvent* event)
+bool PrintPreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (zoom_ != Zoom::ActualSize)
+    if (watched == view_->viewport() && event->type() == QEvent::Resize && zoom_ != Zoom::ActualSize)
         render();
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace preview

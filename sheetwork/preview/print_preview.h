@@ -74,7 +74,7 @@ public:
     static constexpr int kPrintRequested = QDialog::Accepted;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();

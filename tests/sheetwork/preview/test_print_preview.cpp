@@ -238,11 +238,15 @@ TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
     window.show();
 
     QString pageNumbers, warnings;
-    double fitPage = 0, fitWidth = 0, actual = 0;
+    double fitPage = 0, fitWidth = 0, actual = 0, filled = 0;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<preview::PrintPreviewDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
+        // As it first shows, the whole page fills the view one way.
+        const QSize view = dialog->findChild<QWidget*>("pageView")->size();
+        const QSize shown = dialog->findChild<QLabel*>("pageImage")->size();
+        filled = qMax(double(shown.width()) / view.width(), double(shown.height()) / view.height());
         dialog->findChild<QToolButton*>("nextPage")->click();
         pageNumbers = dialog->findChild<QLabel*>("pageNumber")->text();
         warnings = dialog->findChild<QLabel*>("warnings")->text();
@@ -260,6 +264,8 @@ TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
     });
     window.previewCommand();
 
+    EXPECT_GT(filled, 0.9);
+    EXPECT_LE(filled, 1.0);
     EXPECT_EQ(pageNumbers, QStringLiteral("2 / 2 ページ"));
     EXPECT_EQ(warnings, QStringLiteral("1行目が名前の欄に重なります。"));
     EXPECT_GT(fitWidth, fitPage);
