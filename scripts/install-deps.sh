@@ -18,6 +18,7 @@ run_packages=(
 )
 test_packages=(
     libgtest-dev libgmock-dev
+    zip unzip
     poppler-utils libpoppler-cpp-dev
     time
     xvfb xauth

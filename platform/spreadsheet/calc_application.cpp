@@ -13,6 +13,17 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/document/LockedDocumentRequest.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionApprove.hpp>
+#include <com/sun/star/task/XInteractionDisapprove.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -24,6 +35,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
 #include <csignal>
@@ -163,6 +175,90 @@ bool isWorkbookFilter(const QString& filter)
            || filter == QStringLiteral("calc8") || filter == QStringLiteral("StarOffice XML (Calc)");
 }
 
+// Answers the office's questions during a load, so no dialog of the office
+// (text import options, repair, password) waits for a click while the
+// launch waits for the load: every question is turned down. A workbook
+// that another user has open is opened read-only, as the office offers.
+class DeclineEveryQuestion : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override
+    {
+        const bool lockedByAnother = request->getRequest().isExtractableTo(
+            cppu::UnoType<css::document::LockedDocumentRequest>::get());
+        const auto continuations = request->getContinuations();
+        if (lockedByAnother && choose<css::task::XInteractionApprove>(continuations))
+            return;
+        if (!choose<css::task::XInteractionAbort>(continuations))
+            choose<css::task::XInteractionDisapprove>(continuations);
+    }
+
+private:
+    template <typename Choice>
+    static bool choose(const css::uno::Sequence<Reference<css::task::XInteractionContinuation>>& continuations)
+    {
+        for (const auto& continuation : continuations) {
+            Reference<Choice> choice(continuation, UNO_QUERY);
+            if (choice.is()) {
+                choice->select();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+template <typename Value>
+css::beans::PropertyValue loadArgument(const char* name, const Value& value)
+{
+    css::beans::PropertyValue argument;
+    argument.Name = rtl::OUString::createFromAscii(name);
+    argument.Value <<= value;
+    return argument;
+}
+
+// How a workbook handed over by the launch is loaded.
+// MacroExecutionMode: the catalogue's workbooks are macro workbooks, and a
+// workbook opened through the automation interface runs its macros without
+// asking. Only the launcher's own kit files come this way.
+// Hidden only while the application is not shown: the office runs no
+// open-event macro (Workbook_Open) of a document loaded hidden, and a
+// document loaded in its window needs no separate showing.
+css::uno::Sequence<css::beans::PropertyValue> workbookLoadArguments(bool visible)
+{
+    const Reference<css::task::XInteractionHandler> quiet(new DeclineEveryQuestion);
+    css::uno::Sequence<css::beans::PropertyValue> arguments(3);
+    arguments.getArray()[0] = loadArgument("Hidden", !visible);
+    arguments.getArray()[1] = loadArgument("MacroExecutionMode", css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN);
+    arguments.getArray()[2] = loadArgument("InteractionHandler", quiet);
+    return arguments;
+}
+
+// The office's own switches for VBA in Calc workbooks: load the code and
+// make it executable (VBA compatibility for the document's libraries).
+// They are on unless someone turned them off; set once a session.
+void ensureVbaRuns(const Reference<css::uno::XComponentContext>& remote)
+{
+    Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(remote);
+    css::uno::Sequence<css::uno::Any> where(1);
+    where.getArray()[0] <<= loadArgument("nodepath", rtl::OUString("/org.openoffice.Office.Calc/Filter/Import/VBA"));
+    Reference<css::beans::XPropertySet> vba(
+        provider->createInstanceWithArguments(rtl::OUString("com.sun.star.configuration.ConfigurationUpdateAccess"),
+                                              where),
+        UNO_QUERY_THROW);
+    bool changed = false;
+    for (const char* name : {"Load", "Executable"}) {
+        bool on = false;
+        if ((vba->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= on) && on)
+            continue;
+        css::uno::Any yes;
+        yes <<= true;
+        vba->setPropertyValue(rtl::OUString::createFromAscii(name), yes);
+        changed = true;
+    }
+    if (changed)
+        Reference<css::util::XChangesBatch>(vba, UNO_QUERY_THROW)->commitChanges();
+}
+
 QString fileUrl(const QString& path)
 {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
@@ -210,13 +306,8 @@ private:
     {
         unoStep(QStringLiteral("Open %1").arg(path), [&] {
             Reference<css::frame::XComponentLoader> loader(session_->desktop, UNO_QUERY_THROW);
-            css::uno::Sequence<css::beans::PropertyValue> properties(1);
-            properties.getArray()[0].Name = rtl::OUString("Hidden");
-            properties.getArray()[0].Value <<= true;
-            // Hidden: the office's own dialogs (repair, text import) would
-            // otherwise block the call until someone clicks.
-            Reference<css::lang::XComponent> document =
-                loader->loadComponentFromURL(toOUString(fileUrl(path)), rtl::OUString("_blank"), 0, properties);
+            Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
+                toOUString(fileUrl(path)), rtl::OUString("_blank"), 0, workbookLoadArguments(session_->visible));
             if (!document.is())
                 throw AutomationError(QStringLiteral("the office could not open %1").arg(path));
             if (!isSpreadsheet(document) || !isWorkbookFilter(filterOf(document))) {
@@ -338,6 +429,12 @@ AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
         session->desktop = css::frame::Desktop::create(remote);
     } catch (const css::uno::Exception& e) {
         throw AutomationCreationError(QStringLiteral("LibreOffice gave no desktop: ") + fromOUString(e.Message));
+    }
+    try {
+        ensureVbaRuns(remote);
+    } catch (const css::uno::Exception&) {
+        // A setting the school's administrator locked stays as it is; the
+        // workbook still opens.
     }
     return std::make_shared<CalcApplication>(session);
 }

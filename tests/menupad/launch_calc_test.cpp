@@ -9,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 using namespace menupad;
 
@@ -128,4 +131,30 @@ TEST_F(LaunchWithCalc, OpensTheRightWorkbookOrTakesTheFailurePath)
         office->closeAllDocuments();
     }
     EXPECT_TRUE(office->anyProcessRuns()) << "the launch ended an office it had not started";
+}
+
+TEST_F(LaunchWithCalc, AWorkbookInAKitFolderNobodyMayWriteToOpensReadOnly)
+{
+    // A read-only mount of the kit folder refuses writing even to root, as
+    // a kit installed by root does to a teacher.
+    QTemporaryDir kit;
+    place(kit.path(), {QStringLiteral("九九80.xlsm"), Kind::Xlsm});
+    QTemporaryDir readOnlyKit;
+    const QByteArray source = QFile::encodeName(kit.path());
+    const QByteArray target = QFile::encodeName(readOnlyKit.path());
+    if (::mount(source.constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "bind mounts need root";
+    const auto unmount = qScopeGuard([&] { ::umount(target.constData()); });
+    ASSERT_EQ(::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+
+    platform::AutomationRegistry registry;
+    platform::registerCalcServer(registry, office->serverOptions());
+    kit_test::RecordingLaunchHost host(0);
+    const QString path = readOnlyKit.filePath(QStringLiteral("九九80.xlsm"));
+    EXPECT_EQ(launchWorkbook(*findCatalogueEntry(QStringLiteral("kuku80")), readOnlyKit.path(), registry, host),
+              LaunchResult::Opened);
+    EXPECT_TRUE(host.events.filter(QStringLiteral("message")).isEmpty());
+    EXPECT_EQ(office->openDocumentPaths(), QStringList{path});
+    EXPECT_TRUE(office->documentIsReadOnly(path));
+    office->closeAllDocuments();
 }

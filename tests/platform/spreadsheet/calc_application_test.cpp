@@ -136,3 +136,33 @@ TEST(CalcApplicationOwnOffice, QuitEndsAnOfficeTheObjectStartedOnlyWhenNothingIs
     app->call(QStringLiteral("quit"));
     EXPECT_TRUE(office.waitUntilEnded(20000));
 }
+
+TEST_F(CalcWithOffice, AWorkbookOpensWithItsMacrosRunningWithoutAQuestion)
+{
+    // The workbook's open event writes a marker file. The office keeps the
+    // VBA module in both formats; only .xlsm keeps the workbook's code name
+    // that lets the event reach it (see makeMacroWorkbook).
+    const QString marker = dir.filePath(QStringLiteral("opened.txt"));
+    const QString path = dir.filePath(QStringLiteral("時計の学習１(vba).xlsm"));
+    office->makeMacroWorkbook(path, QStringLiteral("Option VBASupport 1\n"
+                                                   "Private Sub Workbook_Open()\n"
+                                                   "    Dim n As Integer\n"
+                                                   "    n = FreeFile\n"
+                                                   "    Open \"%1\" For Output As #n\n"
+                                                   "    Print #n, \"開いた\"\n"
+                                                   "    Close #n\n"
+                                                   "End Sub\n")
+                                        .arg(marker));
+    ASSERT_FALSE(QFile::exists(marker)) << "the macro ran while the workbook was made";
+
+    AutomationObjectPtr app = createCalcApplication(office->serverOptions());
+    app->setProperty(QStringLiteral("Visible"), true);
+    open(app, path);
+
+    QDeadlineTimer ran(20000);
+    while (!QFile::exists(marker) && !ran.hasExpired())
+        QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(marker)) << "Workbook_Open did not run";
+    EXPECT_EQ(office->documentArgument(path, QStringLiteral("MacroExecutionMode")),
+              QString::number(4)) << "ALWAYS_EXECUTE_NO_WARN";
+}

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
@@ -13,6 +15,13 @@
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/document/XEmbeddedScripts.hpp>
+#include <com/sun/star/script/ModuleInfo.hpp>
+#include <com/sun/star/script/ModuleType.hpp>
+#include <com/sun/star/script/XLibraryContainer.hpp>
+#include <com/sun/star/script/vba/XVBACompatibility.hpp>
+#include <com/sun/star/script/vba/XVBAModuleInfo.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -206,6 +215,104 @@ void HeadlessOffice::makeWorkbook(const QString& path)
     storable->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
                          properties({{"FilterName", css::uno::Any(rtl::OUString::createFromAscii(filter))}}));
     Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+}
+
+void HeadlessOffice::makeMacroWorkbook(const QString& path, const QString& source)
+{
+    connect();
+    Reference<css::frame::XComponentLoader> loader(connection_->desktop, UNO_QUERY_THROW);
+    Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
+        rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+        properties({{"Hidden", css::uno::Any(true)}}));
+    Reference<css::document::XEmbeddedScripts> scripts(document, UNO_QUERY_THROW);
+    Reference<css::script::XLibraryContainer> libraries(scripts->getBasicLibraries(), UNO_QUERY_THROW);
+    const rtl::OUString standard("Standard");
+    Reference<css::script::vba::XVBACompatibility> vba(libraries, UNO_QUERY_THROW);
+    vba->setVBACompatibilityMode(true);
+    vba->setProjectName(standard);  // the export writes the library named as the project
+    if (!libraries->hasByName(standard))
+        libraries->createLibrary(standard);
+    Reference<css::container::XNameContainer> library(libraries->getByName(standard), UNO_QUERY_THROW);
+    const rtl::OUString module("ThisWorkbook");
+    css::script::ModuleInfo info;
+    info.ModuleType = css::script::ModuleType::DOCUMENT;
+    info.ModuleObject = Reference<css::uno::XInterface>(document, UNO_QUERY);
+    Reference<css::script::vba::XVBAModuleInfo>(library, UNO_QUERY_THROW)->insertModuleInfo(module, info);
+    library->insertByName(module, css::uno::Any(toOU(source)));
+
+    const bool xlsm = path.endsWith(QStringLiteral(".xlsm"));
+    Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
+    storable->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
+                         properties({{"FilterName", css::uno::Any(rtl::OUString::createFromAscii(
+                                                        xlsm ? "Calc MS Excel 2007 VBA XML" : "MS Excel 97"))}}));
+    Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
+    if (xlsm)
+        nameTheWorkbook(path);
+}
+
+void HeadlessOffice::nameTheWorkbook(const QString& path)
+{
+    QTemporaryDir work;
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/workbook.xml")});
+    if (!unzip.waitForFinished() || unzip.exitCode() != 0)
+        throw std::runtime_error("unzip could not read the workbook");
+    QByteArray workbook = unzip.readAllStandardOutput();
+    if (!workbook.contains("<workbookPr "))
+        throw std::runtime_error("the workbook has no workbookPr");
+    workbook.replace("<workbookPr ", "<workbookPr codeName=\"ThisWorkbook\" ");
+    QDir(work.path()).mkdir(QStringLiteral("xl"));
+    QFile part(work.filePath(QStringLiteral("xl/workbook.xml")));
+    if (!part.open(QIODevice::WriteOnly) || part.write(workbook) != workbook.size())
+        throw std::runtime_error("could not write workbook.xml");
+    part.close();
+    QProcess zip;
+    zip.setWorkingDirectory(work.path());
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), path, QStringLiteral("xl/workbook.xml")});
+    if (!zip.waitForFinished() || zip.exitCode() != 0)
+        throw std::runtime_error("zip could not update the workbook");
+}
+
+namespace {
+
+Reference<css::frame::XModel> findDocument(const Reference<css::frame::XDesktop2>& desktop, const QString& path)
+{
+    Reference<css::container::XEnumeration> components = desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+        if (model.is() && QUrl(fromOU(model->getURL())).toLocalFile() == path)
+            return model;
+    }
+    throw std::runtime_error("the document is not open: " + path.toStdString());
+}
+
+}  // namespace
+
+QString HeadlessOffice::documentArgument(const QString& path, const QString& name)
+{
+    connect();
+    for (const css::beans::PropertyValue& argument : findDocument(connection_->desktop, path)->getArgs()) {
+        if (fromOU(argument.Name) != name)
+            continue;
+        sal_Int32 number = 0;
+        bool flag = false;
+        rtl::OUString text;
+        if (argument.Value >>= number)
+            return QString::number(number);
+        if (argument.Value >>= flag)
+            return flag ? QStringLiteral("true") : QStringLiteral("false");
+        if (argument.Value >>= text)
+            return fromOU(text);
+        return QStringLiteral("<other>");
+    }
+    return {};
+}
+
+bool HeadlessOffice::documentIsReadOnly(const QString& path)
+{
+    connect();
+    Reference<css::frame::XStorable> storable(findDocument(connection_->desktop, path), UNO_QUERY_THROW);
+    return storable->isReadonly();
 }
 
 bool HeadlessOffice::anyProcessRuns() const

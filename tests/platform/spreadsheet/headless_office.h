@@ -37,6 +37,16 @@ public:
     // Stores an empty spreadsheet as path; the extension picks the format
     // (.xls: Excel 97-2003, .xlsm: Excel 2007 with macros).
     void makeWorkbook(const QString& path);
+    // As makeWorkbook, with VBA compatibility on and source as the code of
+    // the workbook's own module ThisWorkbook. The office writes no workbook
+    // code name into a file it made, and without one no workbook event
+    // reaches the module: for .xlsm the name is put into xl/workbook.xml
+    // afterwards (zip), as a workbook saved by Excel carries it.
+    void makeMacroWorkbook(const QString& path, const QString& source);
+    // A load argument of the open document at path, as text ("" when absent).
+    QString documentArgument(const QString& path, const QString& name);
+    // Whether the open document at path is read-only.
+    bool documentIsReadOnly(const QString& path);
 
     // True while any process of this office runs.
     bool anyProcessRuns() const;
@@ -47,6 +57,7 @@ public:
 
 private:
     void connect();
+    static void nameTheWorkbook(const QString& path);
     void killAll() const;
 
     QTemporaryDir profile_;
