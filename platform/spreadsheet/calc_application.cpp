@@ -2,6 +2,7 @@
 
 #include "office_process.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -144,6 +145,22 @@ void showDocument(const Reference<css::lang::XComponent>& document)
     Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
     if (top.is())
         top->toFront();
+}
+
+// The document of the office whose file is path, or nothing.
+Reference<css::lang::XComponent> findOpenDocument(const Reference<css::frame::XDesktop2>& desktop, const QString& path)
+{
+    const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    Reference<css::container::XEnumeration> components = desktop->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
+        if (!model.is())
+            continue;
+        const QUrl url(fromOUString(model->getURL()));
+        if (url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == wanted)
+            return Reference<css::lang::XComponent>(model, UNO_QUERY);
+    }
+    return {};
 }
 
 bool isSpreadsheet(const Reference<css::lang::XComponent>& document)
@@ -305,6 +322,14 @@ private:
     void open(const QString& path)
     {
         unoStep(QStringLiteral("Open %1").arg(path), [&] {
+            // A workbook already open in this office comes forward instead
+            // of opening again: two copies of one file would be saved over
+            // each other.
+            if (Reference<css::lang::XComponent> open = findOpenDocument(session_->desktop, path); open.is()) {
+                if (session_->visible)
+                    showDocument(open);
+                return;
+            }
             Reference<css::frame::XComponentLoader> loader(session_->desktop, UNO_QUERY_THROW);
             Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
                 toOUString(fileUrl(path)), rtl::OUString("_blank"), 0, workbookLoadArguments(session_->visible));

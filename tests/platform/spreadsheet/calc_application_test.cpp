@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -165,4 +166,29 @@ TEST_F(CalcWithOffice, AWorkbookOpensWithItsMacrosRunningWithoutAQuestion)
     EXPECT_TRUE(QFile::exists(marker)) << "Workbook_Open did not run";
     EXPECT_EQ(office->documentArgument(path, QStringLiteral("MacroExecutionMode")),
               QString::number(4)) << "ALWAYS_EXECUTE_NO_WARN";
+}
+
+TEST_F(CalcWithOffice, AWorkbookOpenedAgainComesForwardInsteadOfOpeningTwice)
+{
+    const QString path = dir.filePath(QStringLiteral("百ます計算（たし算）.xls"));
+    const QString other = dir.filePath(QStringLiteral("bingo.xlsm"));
+    office->makeWorkbook(path);
+    office->makeWorkbook(other);
+
+    AutomationObjectPtr first = createCalcApplication(office->serverOptions());
+    first->setProperty(QStringLiteral("Visible"), true);
+    open(first, path);
+    open(first, other);
+    ASSERT_EQ(office->activeDocumentPath(), other);
+
+    // A second launch, with its own application object, names the same
+    // file through another spelling of its path.
+    AutomationObjectPtr second = createCalcApplication(office->serverOptions());
+    second->setProperty(QStringLiteral("Visible"), true);
+    open(second, dir.path() + QStringLiteral("/./") + QFileInfo(path).fileName());
+
+    QStringList paths = office->openDocumentPaths();
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{other, path}));
+    EXPECT_EQ(office->activeDocumentPath(), path) << "the workbook asked for again is the one in front";
 }

@@ -308,6 +308,13 @@ QString HeadlessOffice::documentArgument(const QString& path, const QString& nam
     return {};
 }
 
+QString HeadlessOffice::activeDocumentPath()
+{
+    connect();
+    Reference<css::frame::XModel> model(connection_->desktop->getCurrentComponent(), UNO_QUERY);
+    return model.is() ? QUrl(fromOU(model->getURL())).toLocalFile() : QString();
+}
+
 bool HeadlessOffice::documentIsReadOnly(const QString& path)
 {
     connect();

@@ -45,6 +45,8 @@ public:
     void makeMacroWorkbook(const QString& path, const QString& source);
     // A load argument of the open document at path, as text ("" when absent).
     QString documentArgument(const QString& path, const QString& name);
+    // The local path of the document the office has in front.
+    QString activeDocumentPath();
     // Whether the open document at path is read-only.
     bool documentIsReadOnly(const QString& path);
 
