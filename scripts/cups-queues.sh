@@ -3,6 +3,8 @@
 #   kitpdf     cups-pdf, the default printer; finished jobs land as PDF files
 #              under the folder named by `cups_pdf_out` below
 #   kitreject  a queue that refuses every job
+#   kitmargins cups-pdf whose A4 paper has hardware margins (5 mm left, right
+#              and bottom, 8 mm top), as a laser printer reports them
 # Usage: scripts/cups-queues.sh start|stop
 set -euo pipefail
 
@@ -25,6 +27,12 @@ start() {
     lpadmin -d kitpdf
     lpadmin -p kitreject -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
     cupsreject -r "tests: this queue refuses every job" kitreject
+    local margins_ppd
+    margins_ppd=$(mktemp --suffix=.ppd)
+    sed -E 's|^\*ImageableArea A4/A4: .*|*ImageableArea A4/A4: "14.17 14.17 580.83 819.32"|' \
+        /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd > "$margins_ppd"
+    lpadmin -p kitmargins -E -v cups-pdf:/ -P "$margins_ppd"
+    rm -f "$margins_ppd"
 }
 
 stop() {

@@ -26,6 +26,34 @@ QPageLayout withoutMargins(const QPageLayout& layout)
     return QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF(0, 0, 0, 0));
 }
 
+// Positions are measured from the printable area of the device, whose only
+// margins are the hardware ones its driver reports (none on a PDF queue),
+// never Qt's default page margins: paper matches a PDF of the sheet, and a
+// printer with hardware margins moves the sheet by exactly those. The marks
+// move here, in millimetres, onto a page without margins: Qt's paint area
+// would round the margins to whole points (up to 0.18 mm off).
+PageDocument placedOnSheet(PageDocument document, const QPageLayout& layout)
+{
+    QPageLayout inMillimetres = layout;
+    inMillimetres.setUnits(QPageLayout::Millimeter);
+    const QMarginsF hardware = inMillimetres.minimumMargins();
+    const auto dx = static_cast<float>(hardware.left());
+    const auto dy = static_cast<float>(hardware.top());
+    for (PageMark& mark : document.marks) {
+        if (auto* text = std::get_if<TextMark>(&mark)) {
+            text->xMm += dx;
+            text->yMm += dy;
+            continue;
+        }
+        auto& line = std::get<LineMark>(mark);
+        line.x1Mm += dx;
+        line.x2Mm += dx;
+        line.y1Mm += dy;
+        line.y2Mm += dy;
+    }
+    return document;
+}
+
 QString jobTitle()
 {
     const QString name = QCoreApplication::applicationName();
@@ -214,7 +242,8 @@ void QtPrinterPage::endDocument()
         queue = defaultPrinterName();
     if (queue.isEmpty())
         throw PrinterPageError("プリンターが見つかりません");
-    const QByteArray pdf = renderPdf({&document}, printer.pageLayout(), state_->textPainter, jobTitle());
+    const PageDocument onSheet = placedOnSheet(std::move(document), printer.pageLayout());
+    const QByteArray pdf = renderPdf({&onSheet}, withoutMargins(printer.pageLayout()), state_->textPainter, jobTitle());
     const int jobId = cups::submitPdf(
         cups::JobRequest{queue, jobTitle(), state_->copies, printer.collateCopies(), printer.pageLayout().pageSize()},
         pdf);

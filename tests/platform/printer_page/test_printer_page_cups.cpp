@@ -12,11 +12,13 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -107,25 +109,84 @@ TEST(CupsQueue, PdfQueueCompletesTheJobWithTwoCopies)
     EXPECT_EQ(facts->state, IPP_JSTATE_COMPLETED);
     EXPECT_EQ(facts->copies, 2);
 
-    // cups-pdf writes what the printer would have printed (as outlines):
-    // two copies of the page, each with the rule 15 mm below the top of
-    // the printable area, at full scale.
+    // The queue's printable area is the whole sheet (no hardware margins),
+    // so the paper is the PDF of the same marks: the rule 15 mm below the
+    // top edge, from 15 to 160 mm, at full scale.
+    QPageLayout queueLayout = page->printer().pageLayout();
+    queueLayout.setUnits(QPageLayout::Millimeter);
+    ASSERT_EQ(queueLayout.minimumMargins(), QMarginsF());
+    QTemporaryDir pdfFolder;
+    const QString pdf = pdfFolder.filePath("same.pdf");
+    auto pdfPage = QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
+    printSheet(*pdfPage, "印刷のテスト、二部。");
+    pdfPage->endDocument();
+    pdfPage->commit();
+    const readback::Raster expected = readback::rasterize(pdf, 1, 508, QRectF(0, 0, 210, 60));
+    const QRectF expectedRule = readback::inkBox(expected, QRectF(60, 0, 1, 25));
+    EXPECT_NEAR(expectedRule.center().y(), 15, 0.1);
+
+    // cups-pdf writes what the printer would have printed (lines as
+    // outlines): two copies of the page.
     const QString spooled = spooledPdfOf(jobId);
     ASSERT_FALSE(spooled.isEmpty()) << "no output of job " << jobId << " in " << kSpoolFolder.toStdString();
     const std::vector<readback::Page> pages = readback::readPages(spooled);
     ASSERT_EQ(pages.size(), 2u) << "two copies of the one page";
-    const QMarginsF margins = page->printer().pageLayout().margins(QPageLayout::Millimeter);
     for (int p = 1; p <= 2; ++p) {
         SCOPED_TRACE(p);
         EXPECT_NEAR(pages[p - 1].mm.width(), 210, 0.5);
-        const readback::Raster raster = readback::rasterize(spooled, p, 254, QRectF(0, 0, 210, 60));
-        const QRectF rule = readback::inkBox(raster, QRectF(margins.left() + 50, 0, 1, 25));
-        EXPECT_NEAR(rule.center().y(), margins.top() + 15, 0.3);
-        const QRectF ruleEnds = readback::inkBox(raster, QRectF(0, margins.top() + 14.9, 210, 0.2));
-        EXPECT_NEAR(ruleEnds.width(), 145 + 6 * 25.4 / 300, 0.4);
-        EXPECT_FALSE(readback::inkBox(raster, QRectF(margins.left() + 20, margins.top() + 30, 40, 5)).isEmpty())
-            << "the text is printed";
+        const readback::Raster raster = readback::rasterize(spooled, p, 508, QRectF(0, 0, 210, 60));
+        const QRectF rule = readback::inkBox(raster, QRectF(60, 0, 1, 25));
+        EXPECT_NEAR(rule.center().y(), expectedRule.center().y(), 0.1);
+        const QRectF ruleEnds = readback::inkBox(raster, QRectF(0, rule.center().y() - 0.1, 210, 0.2));
+        const QRectF expectedEnds = readback::inkBox(expected, QRectF(0, expectedRule.center().y() - 0.1, 210, 0.2));
+        EXPECT_NEAR(ruleEnds.left(), expectedEnds.left(), 0.1);
+        EXPECT_NEAR(ruleEnds.right(), expectedEnds.right(), 0.1);
+        EXPECT_FALSE(readback::inkBox(raster, QRectF(20, 30, 40, 5)).isEmpty()) << "the text is printed";
     }
+    QFile::remove(spooled);
+}
+
+// A printer whose paper has hardware margins: positions count from its
+// printable area, so the whole sheet moves by exactly those margins and
+// keeps its size (kitmargins: 5 mm left, 8 mm top on A4).
+TEST(CupsQueue, HardwareMarginsMoveTheSheetByExactlyThoseMargins)
+{
+    auto page = QtPrinterPage::forPrinter("kitmargins");
+    page->printer().setPageSize(QPageSize(QPageSize::A4));
+    QPageLayout queueLayout = page->printer().pageLayout();
+    queueLayout.setUnits(QPageLayout::Millimeter);
+    const QMarginsF hardware = queueLayout.minimumMargins();
+    ASSERT_NEAR(hardware.left(), 5, 0.01) << "scripts/cups-queues.sh lays out kitmargins";
+    ASSERT_NEAR(hardware.top(), 8, 0.01);
+    printSheet(*page, "余白のあるプリンター");
+    page->endDocument();
+    const int jobId = page->lastJobId();
+    ASSERT_GT(jobId, 0);
+    const std::optional<JobFacts> facts = waitForEnd(jobId);
+    ASSERT_TRUE(facts && facts->state == IPP_JSTATE_COMPLETED);
+
+    QTemporaryDir pdfFolder;
+    const QString pdf = pdfFolder.filePath("same.pdf");
+    auto pdfPage = QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
+    printSheet(*pdfPage, "余白のあるプリンター");
+    pdfPage->endDocument();
+    pdfPage->commit();
+
+    const QString spooled = spooledPdfOf(jobId);
+    ASSERT_FALSE(spooled.isEmpty());
+    // 1016 dpi: a pixel is 0.025 mm, so edges found in two renderers' pixels
+    // stay well inside the 0.1 mm asked for.
+    const readback::Raster paper = readback::rasterize(spooled, 1, 1016, QRectF(0, 0, 210, 60));
+    const readback::Raster expected = readback::rasterize(pdf, 1, 1016, QRectF(0, 0, 210, 60));
+    const QRectF expectedRule = readback::inkBox(expected, QRectF(120, 0, 1, 40));
+    const QRectF rule = readback::inkBox(paper, QRectF(120, 0, 1, 40));
+    EXPECT_NEAR(rule.center().y() - expectedRule.center().y(), hardware.top(), 0.1);
+    const QRectF expectedEnds = readback::inkBox(expected, QRectF(0, expectedRule.center().y() - 0.1, 210, 0.2));
+    const QRectF ruleEnds = readback::inkBox(paper, QRectF(0, rule.center().y() - 0.1, 210, 0.2));
+    EXPECT_NEAR(ruleEnds.left() - expectedEnds.left(), hardware.left(), 0.1);
+    EXPECT_NEAR(ruleEnds.width(), expectedEnds.width(), 0.1) << "not scaled";
+    std::printf("rule centre y: PDF %.3f mm, paper %.3f mm; left end x: PDF %.3f mm, paper %.3f mm\n",
+                expectedRule.center().y(), rule.center().y(), expectedEnds.left(), ruleEnds.left());
     QFile::remove(spooled);
 }
 

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -76,11 +77,11 @@ class Raster {
 public:
     static constexpr int kDpi = 300;
 
-    Raster(const QString& pdf, int page)
+    Raster(const QString& pdf, int page, int dpi = kDpi) : dpi_(dpi)
     {
         QTemporaryDir dir;
         const QString prefix = dir.filePath("page");
-        run("pdftoppm", {"-r", QString::number(kDpi), "-gray", "-f", QString::number(page), "-l",
+        run("pdftoppm", {"-r", QString::number(dpi_), "-gray", "-f", QString::number(page), "-l",
                          QString::number(page), "-singlefile", pdf, prefix});
         QFile file(prefix + ".pgm");
         if (!file.open(QIODevice::ReadOnly))
@@ -120,11 +121,49 @@ public:
             }
         if (count == 0)
             return std::nullopt;
-        return sum / count * 25.4 / kDpi;
+        return sum / count * 25.4 / dpi_;
+    }
+
+    // Centres (mm) of the solid straight lines running along x (Qt::Horizontal,
+    // centres in y) or along y: rows or columns holding one unbroken run of
+    // dark pixels at least minRunMm long, neighbours merged into one line.
+    // Text never makes such runs, so the frame is found whether or not a
+    // renderer kept the text.
+    std::vector<double> lineCentres(Qt::Orientation along, double minRunMm = 15) const
+    {
+        const int lines = along == Qt::Horizontal ? height_ : width_;
+        const int length = along == Qt::Horizontal ? width_ : height_;
+        const int minRun = static_cast<int>(minRunMm / 25.4 * dpi_);
+        std::vector<double> centres;
+        double sum = 0;
+        int count = 0;
+        for (int i = 0; i <= lines; ++i) {
+            if (i < lines && longestRun(along, i, length) >= minRun) {
+                sum += i + 0.5;
+                ++count;
+                continue;
+            }
+            if (count > 0)
+                centres.push_back(sum / count * 25.4 / dpi_);
+            sum = 0;
+            count = 0;
+        }
+        return centres;
     }
 
 private:
-    static int toPixel(double mm) { return static_cast<int>(mm / 25.4 * kDpi); }
+    int longestRun(Qt::Orientation along, int index, int length) const
+    {
+        int longest = 0, run = 0;
+        for (int j = 0; j < length; ++j) {
+            const bool isDark = along == Qt::Horizontal ? dark(j, index) : dark(index, j);
+            run = isDark ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    }
+
+    int toPixel(double mm) const { return static_cast<int>(mm / 25.4 * dpi_); }
     bool dark(int x, int y) const
     {
         if (x < 0 || y < 0 || x >= width_ || y >= height_)
@@ -132,6 +171,7 @@ private:
         return static_cast<unsigned char>(pixels_[qsizetype(y) * width_ + x]) < 160;
     }
 
+    int dpi_;
     int width_ = 0, height_ = 0;
     QByteArray pixels_;
 };

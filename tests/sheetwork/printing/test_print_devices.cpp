@@ -7,6 +7,7 @@
 #include "../../../platform/printer_page/qt_printer_page.h"
 #include "../../../sheetwork/printing/print_command.h"
 #include "../layouts/sheet_fixture.h"
+#include "pdf_reading.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -86,6 +88,19 @@ void removeSpooledPdfOf(int jobId)
     const QDir spool(QStringLiteral("/var/spool/cups-pdf/kit"));
     for (const QString& name : spool.entryList({"*-job_" + QString::number(jobId) + ".pdf"}, QDir::Files))
         QFile::remove(spool.filePath(name));
+}
+
+// The PDF cups-pdf made of a job, once it is there (at most ten seconds).
+QString spooledPdfOf(int jobId)
+{
+    const QDir spool(QStringLiteral("/var/spool/cups-pdf/kit"));
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const QStringList found = spool.entryList({"*-job_" + QString::number(jobId) + ".pdf"}, QDir::Files);
+        if (!found.isEmpty())
+            return spool.filePath(found.first());
+        QThread::msleep(200);
+    }
+    return {};
 }
 
 printing::PrintSettings layout1WithAnswers(const sheet_fixture::DataFolder& folder)
@@ -219,4 +234,53 @@ TEST(CupsQueue, RefusedJobIsAFailure)
     auto page = platform::QtPrinterPage::forPrinter(QStringLiteral("kitreject"));
     platform::RecordingPrintDialog dialog;
     EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
+}
+
+// Paper equals the PDF: on the PDF queue, whose printable area is the whole
+// sheet, every frame line of a printed sheet lies where --pdf puts it.
+// cups-pdf keeps the lines but not the text, so the frames are compared in
+// renders of both files.
+TEST(CupsQueue, PrintedSheetLiesWhereThePdfOfTheSameSheetHasIt)
+{
+    sheet_fixture::DataFolder folder;
+    folder.load("sheet.dat", sheet_fixture::sampleSheet());
+    printing::PrintSettings settings;
+    settings.dataFolder = folder.path();
+    settings.check1 = 0;  // one document
+    const QString title = "printjob-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QCoreApplication::setApplicationName(title);
+
+    auto printerPage = platform::QtPrinterPage::forPrinter(kQueue);
+    platform::RecordingPrintDialog dialog;
+    ASSERT_TRUE(printing::runPrintCommand(settings, *printerPage, dialog, nullptr));
+    QPageLayout queueLayout = printerPage->printer().pageLayout();
+    queueLayout.setUnits(QPageLayout::Millimeter);
+    EXPECT_EQ(queueLayout.minimumMargins(), QMarginsF()) << "the PDF queue has no hardware margins";
+
+    const QString pdf = folder.path() + "/sheet.pdf";
+    auto pdfPage = platform::QtPrinterPage::forPdfFile(pdf, printing::pageSizeFor(settings.paper));
+    ASSERT_TRUE(printing::runPrintCommand(settings, *pdfPage, dialog, nullptr));
+    pdfPage->commit();
+
+    const auto jobs = finishedJobsTitled(title, 1);
+    ASSERT_EQ(jobs.size(), 1u);
+    const QString spooled = spooledPdfOf(jobs.front().id);
+    ASSERT_FALSE(spooled.isEmpty());
+    // 600 dpi: a pixel is 0.04 mm, well inside the 0.1 mm asked for.
+    const pdf_reading::Raster paper(spooled, 1, 600);
+    const pdf_reading::Raster expected(pdf, 1, 600);
+    ASSERT_TRUE(paper.valid() && expected.valid());
+    for (const Qt::Orientation along : {Qt::Horizontal, Qt::Vertical}) {
+        SCOPED_TRACE(along == Qt::Horizontal ? "lines along x, centres in y" : "lines along y, centres in x");
+        const std::vector<double> onPaper = paper.lineCentres(along);
+        const std::vector<double> inPdf = expected.lineCentres(along);
+        ASSERT_GE(inPdf.size(), 2u) << "the frame has lines";
+        ASSERT_EQ(onPaper.size(), inPdf.size());
+        for (size_t i = 0; i < inPdf.size(); ++i) {
+            EXPECT_NEAR(onPaper[i], inPdf[i], 0.1) << "line " << i << " of the PDF at " << inPdf[i] << " mm";
+            std::printf("%s line %zu: PDF %.3f mm, paper %.3f mm, %+.3f mm\n", along == Qt::Horizontal ? "y" : "x", i,
+                        inPdf[i], onPaper[i], onPaper[i] - inPdf[i]);
+        }
+    }
+    removeSpooledPdfOf(jobs.front().id);
 }
