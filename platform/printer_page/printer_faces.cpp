@@ -2,6 +2,10 @@
 
 #include <QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
 namespace platform {
 namespace {
 
@@ -34,6 +38,40 @@ QStringList aliasCandidates(const QString& name)
     return {name};
 }
 
+struct FontconfigFree {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+    void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
+    void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
+};
+template <typename T>
+using FontconfigHandle = std::unique_ptr<T, FontconfigFree>;
+
+// The family name Qt lists for a font named by any of its family names.
+// fontconfig knows them all (fc-list shows "IPAexMincho,IPAex明朝") and
+// compares them without regard to case or blanks; Qt's own database learns
+// the other names only once some font has been matched by them, so asking
+// it first would miss "IPAex明朝" in a fresh process. Empty when no
+// installed font has that name.
+QString listedFamily(const QString& anyName)
+{
+    const QByteArray name = anyName.toUtf8();
+    FontconfigHandle<FcPattern> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FontconfigHandle<FcObjectSet> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    FontconfigHandle<FcFontSet> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    if (!fonts)
+        return {};
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* family = nullptr;
+        for (int k = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+            const QString known = QString::fromUtf8(reinterpret_cast<const char*>(family));
+            if (QFontDatabase::hasFamily(known))
+                return known;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 PrinterFace resolvePrinterFace(const QString& faceName)
@@ -45,8 +83,10 @@ PrinterFace resolvePrinterFace(const QString& faceName)
         name = name.mid(1);
     }
     for (const QString& candidate : aliasCandidates(name)) {
-        if (QFontDatabase::hasFamily(candidate)) {
-            face.families.append(candidate);
+        const QString family = listedFamily(candidate);
+        if (!family.isEmpty()) {
+            face.families.append(family);
+            face.found = true;
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "../../platform/print_dialog/unattended_print_dialog.h"
+#include "../../platform/printer_page/printer_faces.h"
 #include "../../platform/printer_page/qt_printer_page.h"
 #include "../shuffle/shuffle.h"
 #include "../worksheet_files/load.h"
@@ -34,6 +35,7 @@ const QString kHelpText = QStringLiteral(
     "  --no-answers          解答を印刷しません\n"
     "  --red                 解答を赤で印刷します\n"
     "  --face フォント名     印刷に使うフォント（指定しないときは @ＭＳ 明朝）\n"
+    "                        英語名でも日本語名でも指定できます（例: @IPAexMincho、@IPAex明朝）\n"
     "  --shuffle             印刷する前に、問題をランダムに並べ替えます\n"
     "  --help                この説明を表示します\n"
     "\n"
@@ -202,7 +204,8 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
     const QFileInfo info(file);
     settings.dataFolder = info.absolutePath();
 
-    const worksheet::Result<QString> loaded = worksheet::loadIntoPrintBuffer(settings.dataFolder, info.fileName());
+    const worksheet::Result<worksheet::FileText> loaded =
+        worksheet::loadIntoPrintBuffer(settings.dataFolder, info.fileName());
     if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
         reportError(worksheet::describe(*error));
         reportError(kPrintFailedMessage);
@@ -233,6 +236,14 @@ int runRequest(const Request& request)
     if (!application.usable()) {
         reportError(QStringLiteral("印刷の準備ができません（Qt のアプリケーションが GUI 用ではありません）。"));
         return kExitFailed;
+    }
+
+    // Checked here, where the font database exists: printing in another face
+    // than the one asked for would go unnoticed until the sheets are out.
+    if (!request.face.isEmpty() && !platform::resolvePrinterFace(request.face).found) {
+        reportError(QStringLiteral("フォント「%1」が見つかりません。インストールされているフォントの名前を指定して下さい。")
+                        .arg(request.face));
+        return kExitUsage;
     }
 
     try {

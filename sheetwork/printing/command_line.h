@@ -22,7 +22,7 @@ namespace printing {
 bool isCommandLineRequest(const QStringList& arguments);  // --print or --help
 // Runs the request; returns the process exit status: 0 when every file was
 // printed, 1 when something failed (nothing of a PDF is written then), 2 for
-// a wrong command line. Messages go to stderr, the help to stdout.
+// a wrong command line (a face not installed included). Messages go to stderr, the help to stdout.
 int runCommandLine(const QStringList& arguments);
 
 }  // namespace printing
