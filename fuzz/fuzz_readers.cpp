@@ -44,10 +44,23 @@ void checkDecodedText(QByteArrayView bytes, const QString& text) {
         check(worksheet::decodeCp932(again) == text);
 }
 
+// UTF-8 read strictly goes back to the same bytes; read after a byte-order
+// mark, whatever it holds decodes to itself again.
+void checkUtf8Text(QByteArrayView bytes, const worksheet::FileText& decoded) {
+    const QByteArray again = worksheet::encodeFileText(decoded.text, decoded.encoding);
+    if (decoded.encoding == worksheet::TextEncoding::Utf8)
+        check(again == bytes);
+    else
+        check(worksheet::decodeFileBytes(again).text == decoded.text);
+}
+
 void checkLines(const QString& text, const QStringList& lines) {
+    // A lone LF stays in its line only where the text has CR LF.
+    const bool strayLineFeedsStay = text.contains(QStringLiteral("\r\n"));
     qsizetype characters = 0;
     for (const QString& line : lines) {
-        check(!line.contains(u'\r') && !line.contains(u'\n'));
+        check(!line.contains(u'\r'));
+        check(strayLineFeedsStay || !line.contains(u'\n'));
         characters += line.size();
     }
     check(characters <= text.size());
@@ -73,8 +86,12 @@ void checkLineReader(QByteArrayView bytes, const QStringList& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString text = worksheet::decodeCp932(bytes);
-    checkDecodedText(bytes, text);
+    const worksheet::FileText decoded = worksheet::decodeFileBytes(bytes);
+    if (decoded.encoding == worksheet::TextEncoding::Cp932)
+        checkDecodedText(bytes, decoded.text);
+    else
+        checkUtf8Text(bytes, decoded);
+    const QString& text = decoded.text;
     const QStringList lines = worksheet::splitLines(text);
     checkLines(text, lines);
     // A file on disk costs fifty times the rest; one input in 32 goes there,

@@ -175,15 +175,17 @@ void EditorWindow::reportShuffleFailure()
 
 void EditorWindow::load(const QString& fileName)
 {
-    const worksheet::Result<QString> loaded = worksheet::loadIntoPrintBuffer(dataFolder(), fileName);
+    const worksheet::Result<worksheet::FileText> loaded = worksheet::loadIntoPrintBuffer(dataFolder(), fileName);
     if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
         // Both boxes keep what they showed, so a later save cannot put an
         // old text under the name of the file that failed to load.
         services_.messages.inform(this, worksheet::describe(*error));
         return;
     }
+    const worksheet::FileText& file = std::get<worksheet::FileText>(loaded);
+    fileEncoding_ = file.encoding;
     setText1(fileName);
-    setText2(std::get<QString>(loaded));
+    setText2(file.text);
 }
 
 void EditorWindow::shuffleCommand()
@@ -201,7 +203,7 @@ void EditorWindow::saveCommand()
         services_.messages.inform(this, kSaveFailure);
         return;
     }
-    if (const worksheet::Status failed = worksheet::writeText(target, text2())) {
+    if (const worksheet::Status failed = worksheet::writeText(target, text2(), worksheet::OnUnrepresentable::Refuse, fileEncoding_)) {
         const bool unrepresentable = failed->kind == worksheet::FileError::Kind::Unrepresentable;
         services_.messages.inform(this, unrepresentable ? worksheet::describe(*failed) : kSaveFailure);
         return;

@@ -5,6 +5,7 @@
 
 #include "../shuffle/shuffle.h"
 #include "../ui/services.h"
+#include "../worksheet_files/text_encoding.h"
 
 #include <QDialog>
 
@@ -68,6 +69,9 @@ private:
 
     sheetwork_ui::Services& services_;
     Outcome outcome_ = Outcome::CloseBox;
+    // A save writes the encoding of the file last loaded: a UTF-8 file
+    // stays UTF-8, a CP932 file CP932 byte for byte; new text is CP932.
+    worksheet::TextEncoding fileEncoding_ = worksheet::TextEncoding::Cp932;
 
     QGroupBox* frame1_ = nullptr;
     platform::DriveListBox* drive1_ = nullptr;

@@ -412,7 +412,7 @@ void DrillMain::loadCommand()
     const QString name = selectedFileName();
     if (name.isEmpty())
         return;
-    const worksheet::Result<QString> loaded = worksheet::loadIntoPrintBuffer(folder, name);
+    const worksheet::Result<worksheet::FileText> loaded = worksheet::loadIntoPrintBuffer(folder, name);
     if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
         // The window keeps showing what it showed; the teacher can go on.
         services_.messages.inform(this, worksheet::describe(*error));
@@ -420,7 +420,7 @@ void DrillMain::loadCommand()
     }
     setWindowTitle(worksheet::joinPath(folder, name));
     setText1(name);
-    setText2(std::get<QString>(loaded));
+    setText2(std::get<worksheet::FileText>(loaded).text);
 }
 
 void DrillMain::shuffleCommand()

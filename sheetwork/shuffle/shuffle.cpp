@@ -97,6 +97,7 @@ private:
         auto reader = reopenSelectedFile();
         if (!reader)
             return false;
+        scratchEncoding_ = worksheet::printBufferEncoding(reader->encoding());
         for (int line = 1; line <= kHeadingLines; ++line) {
             const auto text = reader->nextLine();
             if (!text)
@@ -136,7 +137,7 @@ private:
         if (!line)
             return false;
         host_.setText2(*line);
-        return !worksheet::appendLine(scratch_, *line);
+        return !worksheet::appendLine(scratch_, *line, scratchEncoding_);
     }
 
     bool readResult() {
@@ -153,7 +154,7 @@ private:
     // The lines came from the data file; only its invalid bytes (U+FFFD)
     // could fail to go back, and they are written as "?".
     bool rewriteScratch() {
-        return !worksheet::writeText(scratch_, result_, worksheet::OnUnrepresentable::Substitute);
+        return !worksheet::writeText(scratch_, result_, worksheet::OnUnrepresentable::Substitute, scratchEncoding_);
     }
 
     bool renameScratchToPrintBuffer() { return !worksheet::renameFile(scratch_, printBuffer_); }
@@ -164,6 +165,9 @@ private:
     const QString printBuffer_;
     QString heading_;
     QString result_;
+    // A UTF-8 data file's lines go into a UTF-8 buffer: CP932 would lose
+    // the characters it cannot hold.
+    worksheet::TextEncoding scratchEncoding_ = worksheet::TextEncoding::Cp932;
     PickTable picks_{};
 };
 

@@ -17,6 +17,11 @@ namespace {
 constexpr char kConverterName[] = "ibm-943_P15A-2003";
 
 constexpr UChar kReplacementCharacter = 0xFFFD;
+// Byte 0x5C is the yen sign in this code page: Japanese Windows fonts draw
+// ¥ there and teachers write money amounts with it. ICU reads it as the
+// backslash and has no code for U+00A5, so both directions are mapped here.
+constexpr char16_t kBackslash = u'\\';
+constexpr char16_t kYenSign = u'\u00A5';
 constexpr char kSubstituteByte = '?';  // what Windows writes for a character it cannot hold
 
 struct ConverterCloser {
@@ -84,6 +89,7 @@ QString decodeCp932(QByteArrayView bytes) {
     if (U_FAILURE(status))
         qFatal("CP932 decoding failed: %s", u_errorName(status));
     text.truncate(target - reinterpret_cast<UChar*>(text.data()));
+    text.replace(QChar(kBackslash), QChar(kYenSign));
     return text;
 }
 
@@ -98,12 +104,15 @@ QByteArray encodeCp932(QStringView text, QString* unrepresentable) {
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(converter, substituteAndCollect, &context, nullptr, nullptr, &status);
 
+    QString withYenAsBackslash = text.toString();
+    withYenAsBackslash.replace(QChar(kYenSign), QChar(kBackslash));
+
     // At most two bytes per UTF-16 unit.
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     char* target = bytes.data();
-    const UChar* source = reinterpret_cast<const UChar*>(text.utf16());
-    ucnv_fromUnicode(converter, &target, target + bytes.size(), &source, source + text.size(), nullptr, true,
-                     &status);
+    const UChar* source = reinterpret_cast<const UChar*>(withYenAsBackslash.utf16());
+    ucnv_fromUnicode(converter, &target, target + bytes.size(), &source, source + withYenAsBackslash.size(),
+                     nullptr, true, &status);
     if (U_FAILURE(status))
         qFatal("CP932 encoding failed: %s", u_errorName(status));
     bytes.truncate(target - bytes.data());
@@ -111,11 +120,15 @@ QByteArray encodeCp932(QStringView text, QString* unrepresentable) {
 }
 
 QStringList splitLines(QStringView text) {
+    // An LF-only file (from a Linux editor) has no CR LF anywhere; in a file
+    // with CR LF ends a stray LF is part of its line, and splitting there
+    // would move every later line away from its number.
+    const bool loneLfEndsLines = !text.contains(u"\r\n");
     QStringList lines;
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
+        if (c != u'\r' && !(c == u'\n' && loneLfEndsLines))
             continue;
         lines.append(text.sliced(lineStart, i - lineStart).toString());
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')

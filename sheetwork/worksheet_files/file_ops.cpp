@@ -1,6 +1,7 @@
 #include "file_ops.h"
 
 #include "cp932.h"
+#include "text_encoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,19 +42,38 @@ Result<QByteArray> readBytes(const QString& path) {
     return bytes;
 }
 
-Result<QStringList> readLines(const QString& path) {
+struct FileLines {
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Cp932;
+};
+
+Result<FileLines> readLines(const QString& path) {
     auto bytes = readBytes(path);
     if (auto* error = std::get_if<FileError>(&bytes))
         return *error;
-    return splitLines(decodeCp932(std::get<QByteArray>(bytes)));
+    FileText decoded = decodeFileBytes(std::get<QByteArray>(bytes));
+    return FileLines{splitLines(decoded.text), decoded.encoding};
 }
 
+// Line ends as the reading rule sees them: in a text with CR LF a lone LF is
+// part of its line and stays; otherwise it ends a line like CR LF and CR.
 QString withCrLfLineEnds(const QString& text) {
     QString normalised = text;
-    normalised.replace(kLineEnd, QStringLiteral("\n"));
+    if (text.contains(kLineEnd)) {
+        normalised.replace(kLineEnd, QStringLiteral("\r"));
+        normalised.replace(QStringLiteral("\r"), kLineEnd);
+        return normalised;
+    }
     normalised.replace(u'\r', u'\n');
     normalised.replace(QStringLiteral("\n"), kLineEnd);
     return normalised;
+}
+
+// The byte-order mark belongs at the start of a file only.
+TextEncoding encodingToAppend(const QString& path, TextEncoding encoding) {
+    if (encoding == TextEncoding::Utf8WithBom && QFileInfo(path).size() > 0)
+        return TextEncoding::Utf8;
+    return encoding;
 }
 
 QString eachCharacterQuoted(const QString& characters) {
@@ -74,19 +94,21 @@ QString joinPath(const QString& folder, const QString& name) {
     return folder + u'/' + name;
 }
 
-Result<QString> readWholeText(const QString& path) {
-    auto lines = readLines(path);
-    if (auto* error = std::get_if<FileError>(&lines))
+Result<FileText> readWholeText(const QString& path) {
+    auto read = readLines(path);
+    if (auto* error = std::get_if<FileError>(&read))
         return *error;
-    QString text;
-    for (const QString& line : std::get<QStringList>(lines))
-        text += line + kLineEnd;
-    return text;
+    const FileLines& file = std::get<FileLines>(read);
+    FileText whole{QString(), file.encoding};
+    for (const QString& line : file.lines)
+        whole.text += line + kLineEnd;
+    return whole;
 }
 
-Status writeText(const QString& path, const QString& text, OnUnrepresentable onUnrepresentable) {
+Status writeText(const QString& path, const QString& text, OnUnrepresentable onUnrepresentable,
+                 TextEncoding encoding) {
     QString unrepresentable;
-    const QByteArray bytes = encodeCp932(withCrLfLineEnds(text) + kLineEnd, &unrepresentable);
+    const QByteArray bytes = encodeFileText(withCrLfLineEnds(text) + kLineEnd, encoding, &unrepresentable);
     if (!unrepresentable.isEmpty() && onUnrepresentable == OnUnrepresentable::Refuse)
         return failure(FileError::Kind::Unrepresentable, path, unrepresentable);
 
@@ -100,8 +122,8 @@ Status writeText(const QString& path, const QString& text, OnUnrepresentable onU
     return std::nullopt;
 }
 
-Status appendLine(const QString& path, const QString& line) {
-    const QByteArray bytes = encodeCp932(line + kLineEnd);
+Status appendLine(const QString& path, const QString& line, TextEncoding encoding) {
+    const QByteArray bytes = encodeFileText(line + kLineEnd, encodingToAppend(path, encoding));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return failure(FileError::Kind::Unwritable, path, file.errorString());
@@ -134,10 +156,11 @@ bool fileExists(const QString& path) {
 }
 
 Result<std::unique_ptr<LineReader>> LineReader::open(const QString& path) {
-    auto lines = readLines(path);
-    if (auto* error = std::get_if<FileError>(&lines))
+    auto read = readLines(path);
+    if (auto* error = std::get_if<FileError>(&read))
         return *error;
-    return std::unique_ptr<LineReader>(new LineReader(std::move(std::get<QStringList>(lines))));
+    FileLines& file = std::get<FileLines>(read);
+    return std::unique_ptr<LineReader>(new LineReader(std::move(file.lines), file.encoding));
 }
 
 std::optional<QString> LineReader::nextLine() {

@@ -1,8 +1,10 @@
 #pragma once
-// Every file operation the commands use, in one place. Text is CP932 on
-// disk; lines end at CR LF, a lone CR or a lone LF; every line we write ends
-// with CR LF. A failure comes back as a FileError value, never as an
+// Every file operation the commands use, in one place. Text is CP932 or
+// UTF-8 on disk (text_encoding.h); lines end at CR LF or a lone CR, and at a
+// lone LF only in a file without CR LF; every line we write ends with CR LF. A failure comes back as a FileError value, never as an
 // exception, so no command can leak one into the event loop.
+
+#include "text_encoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,8 +35,9 @@ inline constexpr qint64 kMaxTextFileBytes = 1 << 19;
 // Folder joined with a name: "/" between them unless the folder ends with it.
 QString joinPath(const QString& folder, const QString& name);
 
-// Read whole: every line followed by CR LF, whatever ended it in the file.
-Result<QString> readWholeText(const QString& path);
+// Read whole: every line followed by CR LF, whatever ended it in the file,
+// and the encoding the file was in.
+Result<FileText> readWholeText(const QString& path);
 
 // What to do with characters CP932 cannot hold. A teacher's own text is
 // refused so nothing is lost silently; text that was read from a file (the
@@ -44,14 +47,18 @@ enum class OnUnrepresentable { Refuse, Substitute };
 
 // Write a text box's content and one more CR LF, replacing the file
 // atomically: a failure leaves the old file whole. Every line end in the
-// text (CR LF, CR or LF) is written as CR LF. Text that CP932 cannot hold is
-// refused (Kind::Unrepresentable) and nothing is written, unless Substitute.
+// text is written as CR LF (a lone LF only where the text has no CR LF: in
+// a text with CR LF it is part of its line and stays). Text that CP932
+// cannot hold is refused (Kind::Unrepresentable) and nothing is written,
+// unless Substitute.
 Status writeText(const QString& path, const QString& text,
-                 OnUnrepresentable onUnrepresentable = OnUnrepresentable::Refuse);
+                 OnUnrepresentable onUnrepresentable = OnUnrepresentable::Refuse,
+                 TextEncoding encoding = TextEncoding::Cp932);
 
-// Append one line and CR LF; creates the file when absent. Characters CP932
-// cannot hold become "?" (the line was read from a file).
-Status appendLine(const QString& path, const QString& line);
+// Append one line and CR LF; creates the file when absent (with the UTF-8
+// byte-order mark first, for Utf8WithBom). Characters CP932 cannot hold
+// become "?" (the line was read from a file).
+Status appendLine(const QString& path, const QString& line, TextEncoding encoding = TextEncoding::Cp932);
 
 Status renameFile(const QString& from, const QString& to);
 Status deleteFile(const QString& path);  // a missing file is a failure
@@ -64,10 +71,12 @@ public:
     // The next line without its end; empty optional at the end of the file.
     std::optional<QString> nextLine();
     int linesRead() const { return linesRead_; }
+    TextEncoding encoding() const { return encoding_; }
 
 private:
-    explicit LineReader(QStringList lines) : lines_(std::move(lines)) {}
+    LineReader(QStringList lines, TextEncoding encoding) : lines_(std::move(lines)), encoding_(encoding) {}
     QStringList lines_;
+    TextEncoding encoding_;
     int linesRead_ = 0;
 };
 

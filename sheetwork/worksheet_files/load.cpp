@@ -4,19 +4,21 @@
 
 namespace worksheet {
 
-Result<QString> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName) {
+Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName) {
     // Usually there is no scratch file to delete; that is not a failure.
     [[maybe_unused]] const Status noScratchFile = deleteFile(joinPath(dataFolder, kScratchFileName));
 
-    Result<QString> text = readWholeText(joinPath(dataFolder, fileName));
-    if (std::holds_alternative<FileError>(text))
-        return text;
+    Result<FileText> read = readWholeText(joinPath(dataFolder, fileName));
+    if (std::holds_alternative<FileError>(read))
+        return read;
+    const FileText& file = std::get<FileText>(read);
     // The text came from a file: only bytes that were invalid there can fail
-    // to go back, and they must not stop the load.
-    if (Status written = writeText(joinPath(dataFolder, kPrintBufferName), std::get<QString>(text),
-                                   OnUnrepresentable::Substitute))
+    // to go back, and they must not stop the load. A UTF-8 file's buffer is
+    // UTF-8 too, so no character is lost on the way to paper.
+    if (Status written = writeText(joinPath(dataFolder, kPrintBufferName), file.text, OnUnrepresentable::Substitute,
+                                   printBufferEncoding(file.encoding)))
         return *written;
-    return text;
+    return read;
 }
 
 }  // namespace worksheet

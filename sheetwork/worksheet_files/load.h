@@ -7,7 +7,8 @@
 
 namespace worksheet {
 
-// Returns the preview text: every line of the file followed by CR LF.
-Result<QString> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName);
+// Returns the preview text, every line of the file followed by CR LF, and
+// the file's encoding, in which the editor saves it back.
+Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName);
 
 }  // namespace worksheet

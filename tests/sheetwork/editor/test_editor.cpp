@@ -471,6 +471,54 @@ TEST_F(EditorTest, EachLoadAndUnchangedSaveAddsOneEmptyLastLine)
     }
 }
 
+// A file goes back in the encoding it came in: CP932 byte for byte (0x5C
+// shown as ¥ and written as 0x5C), UTF-8 as UTF-8, with its BOM if it had one.
+TEST_F(EditorTest, AnUnchangedSaveKeepsEachFilesEncodingAndBytes)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString shown;
+        QByteArray saved;
+    } cases[] = {
+        {"CP932 with the yen byte", worksheet::encodeCp932(QStringLiteral("漢字 100")) + "\x5C\r\n",
+         QStringLiteral("漢字 100¥\n"), worksheet::encodeCp932(QStringLiteral("漢字 100")) + "\x5C\r\n\r\n"},
+        {"UTF-8", QStringLiteral("𠮟る\r\nC:\\ ¥\r\n").toUtf8(), QStringLiteral("𠮟る\nC:\\ ¥\n"),
+         QStringLiteral("𠮟る\r\nC:\\ ¥\r\n\r\n").toUtf8()},
+        {"UTF-8 with BOM", bom + QStringLiteral("かな\r\n").toUtf8(), QStringLiteral("かな\n"),
+         bom + QStringLiteral("かな\r\n\r\n").toUtf8()},
+        {"ASCII only", "abc\\\r\n", QStringLiteral("abc¥\n"), "abc\\\r\n\r\n"},
+        // The stray LF of a CR LF file shows nothing and keeps the lines in
+        // place; a save leaves it out.
+        {"stray LF", "a\nb\r\nc\r\n", QStringLiteral("ab\nc\n"), "ab\r\nc\r\n\r\n"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        writeBytes(data + "/sheet.txt", entry.file);
+        auto window = openWindow();
+        clickFile(*window, "sheet.txt");
+        EXPECT_EQ(window->text2(), entry.shown);
+        messages.answers = {true};
+        press(*window, "Command3");
+        ASSERT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
+        EXPECT_EQ(readBytes(data + "/sheet.txt"), entry.saved);
+    }
+}
+
+TEST_F(EditorTest, AUtf8FileTakesCharactersCp932CannotHold)
+{
+    writeBytes(data + "/sheet.txt", QStringLiteral("叱る\r\n").toUtf8());
+    auto window = openWindow();
+    clickFile(*window, "sheet.txt");
+    typeText(*window, QStringLiteral("𠮟る"));
+    messages.answers = {true};
+    press(*window, "Command3");
+    ASSERT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
+    EXPECT_EQ(readBytes(data + "/sheet.txt"), QStringLiteral("𠮟る\r\n").toUtf8());
+    EXPECT_EQ(messages.shown.size(), 1u) << "only the question";
+}
+
 // ---- delete ---------------------------------------------------------------------
 
 TEST_F(EditorTest, DeleteRemovesOnlyTheTargetThenRenews)

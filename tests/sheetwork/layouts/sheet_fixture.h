@@ -45,7 +45,7 @@ public:
     {
         writeDataFile(name, lines);
         const auto loaded = worksheet::loadIntoPrintBuffer(path(), name);
-        ASSERT_TRUE(std::holds_alternative<QString>(loaded));
+        ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(loaded));
     }
 
     QString bufferPath() const { return dir_.filePath(worksheet::kPrintBufferName); }

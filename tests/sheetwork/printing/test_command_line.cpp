@@ -5,6 +5,7 @@
 #include "../layouts/sheet_fixture.h"
 #include "pdf_reading.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -160,5 +161,84 @@ TEST(CommandLine, FaceAndShuffle)
         // pdftotext may run neighbouring answers into one word; the first is ours.
         const QString firstAnswer = QRegularExpression("^答[0-9]+").match(*answer).captured();
         EXPECT_EQ(firstAnswer.toStdString(), ("答" + number).toStdString()) << question->toStdString();
+    }
+}
+
+// fc-list names each face in Latin and in Japanese; either prints in that
+// face. A face that is not installed stops the run before anything prints.
+TEST(CommandLine, FaceByAnyOfItsNamesAndAnUnknownFaceIsAnError)
+{
+    sheet_fixture::DataFolder folder;
+    folder.writeDataFile("good.dat", sheet_fixture::sampleSheet());
+    const QString pdf = folder.path() + "/out.pdf";
+    for (const QString face : {"@IPAex明朝", "@IPAexMincho", "@ipaex明朝", "IPAex明朝"}) {
+        SCOPED_TRACE(face.toStdString());
+        QFile::remove(pdf);
+        const Outcome run = runCli({"--print", "--pdf", pdf, "--face", face, folder.path() + "/good.dat"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QByteArray fonts = pdf_reading::run("pdffonts", {pdf});
+        EXPECT_TRUE(fonts.contains("IPAexMincho")) << fonts.toStdString();
+        EXPECT_FALSE(fonts.contains("BIZUD")) << "the default face: " << fonts.toStdString();
+    }
+
+    QFile::remove(pdf);
+    const Outcome unknown =
+        runCli({"--print", "--pdf", pdf, "--face", "@ないフォント", folder.path() + "/good.dat"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains("フォント「@ないフォント」が見つかりません")) << unknown.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// Files as Windows, Linux editors and Chromebooks write them: every
+// character of the heading reaches the sheet, those CP932 cannot hold (é)
+// and the yen sign included; in a UTF-8 file a backslash stays one.
+TEST(CommandLine, FilesInEachEncodingPrintEveryCharacter)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QStringList asciiSheet;
+    for (int n = 1; n <= 23; ++n)
+        asciiSheet << QStringLiteral("line%1").arg(n);
+    auto encoded = [](const QStringList& lines, auto encode) {
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += encode(line) + "\r\n";
+        return bytes;
+    };
+    auto cp932 = [](const QString& line) { return worksheet::encodeCp932(line); };
+    auto utf8 = [](const QString& line) { return line.toUtf8(); };
+    auto titled = [](QStringList lines, const QString& title) {
+        lines[0] = title;
+        return lines;
+    };
+    const QStringList sheet = sheet_fixture::sampleSheet();
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString printedTitle;
+    } cases[] = {
+        {"CP932", encoded(titled(sheet, QStringLiteral("漢字テスト¥")), cp932), QStringLiteral("漢字テスト¥")},
+        {"UTF-8", encoded(titled(sheet, QStringLiteral("café¥100\\")), utf8), QStringLiteral("café¥100\\")},
+        {"UTF-8 with BOM", bom + encoded(titled(sheet, QStringLiteral("髙﨑テスト")), utf8),
+         QStringLiteral("髙﨑テスト")},
+        {"ASCII only", encoded(titled(asciiSheet, QStringLiteral("test\\1")), utf8), QStringLiteral("test¥1")},
+        {"broken bytes", "a\x85\x40" "b\r\n" + encoded(sheet.mid(1), cp932), QStringLiteral("a?b")},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        sheet_fixture::DataFolder folder;
+        QFile file(folder.path() + "/sheet.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(entry.file);
+        file.close();
+        const QString pdf = folder.path() + "/out.pdf";
+
+        const Outcome run = runCli({"--print", "--pdf", pdf, "--no-answers", folder.path() + "/sheet.txt"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QString printed;
+        for (const pdf_reading::Word& word : pdf_reading::words(pdf))
+            if (word.page == 1)
+                printed += word.text;
+        EXPECT_TRUE(printed.contains(entry.printedTitle)) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(QChar::ReplacementCharacter));
     }
 }

@@ -227,6 +227,28 @@ TEST_F(Shuffle, EmptyQuestionAndAnswerLinesAreTakenLikeAnyOther) {
     EXPECT_EQ(lines[23], QString());
 }
 
+// A UTF-8 file's lines, 𠮟 included, reach a UTF-8 buffer whole; the
+// data file keeps its bytes.
+TEST_F(Shuffle, AUtf8FileGivesAUtf8BufferThatLosesNoCharacter) {
+    QString text;
+    for (int n = 1; n <= 23; ++n)
+        text += (n == 4 ? u"𠮟る"_s : n == 14 ? u"しかる ¥100"_s : lineText(n)) + u"\n"_s;
+    writeBytes(path(u"sheet.txt"_s), text.toUtf8());
+    writePrintBuffer();
+    ScriptedRandom random(drawsFor({5, 4, 6, 7, 8, 9, 10, 11, 12, 13}));
+    FakeHost host(path(), u"sheet.txt"_s);
+
+    ASSERT_TRUE(runShuffle(host, random));
+    const QByteArray buffer = readBytes(path(kPrintBufferName));
+    ASSERT_TRUE(buffer.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(buffer.count("\xEF\xBB\xBF"), 1);
+    const QStringList lines = worksheet::splitLines(QString::fromUtf8(buffer.mid(3)));
+    ASSERT_EQ(lines.size(), 24);
+    EXPECT_EQ(lines[4], u"𠮟る"_s);
+    EXPECT_EQ(lines[14], u"しかる ¥100"_s);
+    EXPECT_EQ(readBytes(path(u"sheet.txt"_s)), text.toUtf8());
+}
+
 // Question numbers of a finished buffer, each checked against its answer.
 QList<int> questionOrder(const QStringList& lines) {
     QList<int> order;

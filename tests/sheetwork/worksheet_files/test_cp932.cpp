@@ -93,7 +93,7 @@ TEST(Cp932, ExtensionsAndWindowsFormsDecodeToTheirCharacters) {
     const NamedCode table[] = {
         {0x8740, u'①'}, {0x8749, u'⑩'}, {0x878A, u'㈱'}, {0xFBFC, u'髙'}, {0xFAB1, u'﨑'},
         {0x8160, u'～'}, {0x817C, u'－'}, {0x81CA, u'￢'}, {0x8161, u'∥'}, {0x815F, u'＼'},
-        {0x5C, u'\\'},   {0x7E, u'~'},    {0xB1, u'ｱ'},    {0xF040, u'\uE000'}, {0xF9FC, u'\uE757'},
+        {0x5C, u'¥'},    {0x7E, u'~'},    {0xB1, u'ｱ'},    {0xF040, u'\uE000'}, {0xF9FC, u'\uE757'},
     };
     for (const NamedCode& entry : table) {
         EXPECT_EQ(decodeCp932(codeBytes(entry.code)), QString(QChar(entry.character))) << std::hex << entry.code;
@@ -104,6 +104,10 @@ TEST(Cp932, ExtensionsAndWindowsFormsDecodeToTheirCharacters) {
     EXPECT_EQ(encodeCp932(decodeCp932(codeBytes(0xED95))), codeBytes(0xFAB1));
     EXPECT_EQ(encodeCp932(decodeCp932(codeBytes(0xEEF9))), codeBytes(0x81CA));
     EXPECT_EQ(encodeCp932(decodeCp932(codeBytes(0xFA54))), codeBytes(0x81CA));
+    // Byte 0x5C is the yen sign there; a typed backslash is written as the
+    // same byte, the only one the code page has for either.
+    EXPECT_EQ(encodeCp932(u"\\¥"_s), QByteArray("\x5C\x5C"));
+    EXPECT_EQ(decodeCp932("100\x5C"), u"100¥"_s);
 }
 
 TEST(Cp932, InvalidBytesBecomeReplacementCharactersAndKeepWhatFollows) {
@@ -141,15 +145,19 @@ TEST(Cp932, LineRule) {
     } cases[] = {
         {"CR LF", u"a\r\nb\r\n"_s, {u"a"_s, u"b"_s}},
         {"lone CR", u"a\rb\r"_s, {u"a"_s, u"b"_s}},
-        {"lone LF", u"a\nb\n"_s, {u"a"_s, u"b"_s}},
+        {"LF only", u"a\nb\n"_s, {u"a"_s, u"b"_s}},
+        {"stray LF in a CR LF text", u"a\nb\r\nc\r\n"_s, {u"a\nb"_s, u"c"_s}},
+        {"stray LF at a line's start", u"a\r\n\nb\r\n"_s, {u"a"_s, u"\nb"_s}},
+        {"lone CR still ends a line in a CR LF text", u"a\rb\nc\r\nd"_s, {u"a"_s, u"b\nc"_s, u"d"_s}},
         {"no end at the end", u"a\r\nb"_s, {u"a"_s, u"b"_s}},
         {"empty text", QString(), {}},
         {"one empty line", u"\r\n"_s, {QString()}},
-        {"empty lines between", u"a\r\n\r\n\nb"_s, {u"a"_s, QString(), QString(), u"b"_s}},
+        {"empty lines between", u"a\r\n\r\n\rb"_s, {u"a"_s, QString(), QString(), u"b"_s}},
         {"CR then CR LF", u"a\r\r\nb"_s, {u"a"_s, QString(), u"b"_s}},
         {"LF then CR is two ends", u"a\n\rb"_s, {u"a"_s, QString(), u"b"_s}},
         {"two empty lines", u"\r\n\r\n"_s, {QString(), QString()}},
-        {"mixed ends", u"一\r二\n三\r\n四"_s, {u"一"_s, u"二"_s, u"三"_s, u"四"_s}},
+        {"mixed ends", u"一\r二\n三\r四"_s, {u"一"_s, u"二"_s, u"三"_s, u"四"_s}},
+        {"mixed ends with a CR LF", u"一\r二\n三\r\n四"_s, {u"一"_s, u"二\n三"_s, u"四"_s}},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(worksheet::splitLines(entry.text), entry.lines) << entry.name;

@@ -48,7 +48,8 @@ TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesT
         {"a\r\nb\r\n", u"a\r\nb\r\n"_s},
         {"a\rb", u"a\r\nb\r\n"_s},
         {"a\nb\n", u"a\r\nb\r\n"_s},
-        {"a\r\n\r\n\nb", u"a\r\n\r\n\r\nb\r\n"_s},
+        {"a\n\nb", u"a\r\n\r\nb\r\n"_s},
+        {"a\r\n\r\n\nb", u"a\r\n\r\n\nb\r\n"_s},  // a stray LF stays in its line
         {"", QString()},
         {"\x8A\xBF\x8E\x9A", u"漢字\r\n"_s},
     };
@@ -56,7 +57,7 @@ TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesT
         writeBytes(path(u"data.dat"_s), entry.bytes);
         const auto text = readWholeText(path(u"data.dat"_s));
         ASSERT_FALSE(errorKindOf(text)) << entry.bytes.toHex().toStdString();
-        EXPECT_EQ(std::get<QString>(text), entry.text) << entry.bytes.toHex().toStdString();
+        EXPECT_EQ(std::get<FileText>(text).text, entry.text) << entry.bytes.toHex().toStdString();
 
         auto opened = LineReader::open(path(u"data.dat"_s));
         ASSERT_FALSE(errorKindOf(opened));
@@ -100,8 +101,14 @@ TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading) {
 }
 
 TEST_F(FileOps, WriteTextAddsOneCrLfAndWritesEveryLineEndAsCrLf) {
-    ASSERT_FALSE(writeText(path(u"out.dat"_s), u"漢字\r\nかな\nカナ\rabc\r\n"_s));
+    // A box's text (LF only): every LF is a line end.
+    ASSERT_FALSE(writeText(path(u"out.dat"_s), u"漢字\nかな\rカナ\n"_s));
     EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\r\n"
+                                                        "\x83J\x83i\r\n\r\n"));
+    // Text read from a CR LF file: a stray LF stays inside its line, as the
+    // reading rule reads it back.
+    ASSERT_FALSE(writeText(path(u"out.dat"_s), u"漢字\r\nかな\nカナ\rabc\r\n"_s));
+    EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\n"
                                                         "\x83J\x83i\r\nabc\r\n\r\n"));
     ASSERT_FALSE(writeText(path(u"out.dat"_s), QString()));
     EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\r\n"));
@@ -115,7 +122,7 @@ TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine
     writeBytes(path(u"teacher.dat"_s), teachersFile);
     const auto text = readWholeText(path(u"teacher.dat"_s));
     ASSERT_FALSE(errorKindOf(text));
-    ASSERT_FALSE(writeText(path(u"teacher.dat"_s), std::get<QString>(text)));
+    ASSERT_FALSE(writeText(path(u"teacher.dat"_s), std::get<FileText>(text).text));
     EXPECT_EQ(readBytes(path(u"teacher.dat"_s)), teachersFile + "\r\n");
 }
 
@@ -190,6 +197,12 @@ TEST_F(FileOps, AppendLineCreatesTheFileThenAppendsOneLineEachTime) {
     ASSERT_FALSE(appendLine(scratch, QString()));
     ASSERT_FALSE(appendLine(scratch, u"x\uFFFD"_s));
     EXPECT_EQ(readBytes(scratch), QByteArray("\x96\xE2\x88\xEA\r\n\r\nx?\r\n"));
+
+    // A UTF-8 buffer in the making: the byte-order mark once, at the start.
+    const QString utf8Scratch = path(u"utf8.da0"_s);
+    ASSERT_FALSE(appendLine(utf8Scratch, u"𠮟"_s, TextEncoding::Utf8WithBom));
+    ASSERT_FALSE(appendLine(utf8Scratch, u"問"_s, TextEncoding::Utf8WithBom));
+    EXPECT_EQ(readBytes(utf8Scratch), "\xEF\xBB\xBF" + u"𠮟\r\n問\r\n"_s.toUtf8());
 }
 
 TEST_F(FileOps, RenameDeleteAndExists) {

@@ -34,6 +34,8 @@ TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile) {
         {"23 lines, last without end", numberedLines(23, "\r\n"), numberedLines(23, "\r\n") + "\r\n\r\n"},
         {"23 lines, last with end", numberedLines(23, "\r\n") + "\r\n", numberedLines(23, "\r\n") + "\r\n\r\n"},
         {"LF lines", numberedLines(23, "\n") + "\n", numberedLines(23, "\r\n") + "\r\n\r\n"},
+        // A stray LF in a CR LF file stays inside its line: no line moves.
+        {"stray LF", "a\nb\r\nc\r\n", "a\nb\r\nc\r\n\r\n"},
         {"empty file", "", "\r\n"},
         {"invalid bytes", "a\x85\x40" "b\r\n", "a?b\r\n\r\n"},
     };
@@ -42,19 +44,69 @@ TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile) {
         writeBytes(path(u"sheet.dat"_s), entry.file);
 
         const auto text = loadIntoPrintBuffer(dir_.path(), u"sheet.dat"_s);
-        ASSERT_TRUE(std::holds_alternative<QString>(text)) << entry.name;
+        ASSERT_TRUE(std::holds_alternative<FileText>(text)) << entry.name;
         EXPECT_EQ(readBytes(path(kPrintBufferName)), entry.buffer) << entry.name;
         EXPECT_FALSE(fileExists(path(kScratchFileName))) << entry.name;
         EXPECT_EQ(readBytes(path(u"sheet.dat"_s)), entry.file) << entry.name;
         // The preview holds the buffer's text but the last CR LF.
-        EXPECT_EQ(encodeCp932(std::get<QString>(text) + u"\r\n"_s), entry.buffer) << entry.name;
+        EXPECT_EQ(encodeCp932(std::get<FileText>(text).text + u"\r\n"_s), entry.buffer) << entry.name;
+    }
+}
+
+QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// What the preview shows and the print buffer holds, for files written by
+// Windows editors, Linux editors and Chromebooks.
+TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter) {
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray invalidInBoth = "a\x85\x40\xFF" "b";
+    const struct {
+        const char* name;
+        QByteArray file;
+        QString preview;
+        TextEncoding encoding;
+        QByteArray buffer;
+    } cases[] = {
+        {"CP932 with the yen byte", "\x8A\xBF\x8E\x9A 100\x5C", u"漢字 100¥\r\n"_s, TextEncoding::Cp932,
+         "\x8A\xBF\x8E\x9A 100\x5C\r\n\r\n"},
+        {"UTF-8", utf8(u"𠮟る\r\n髙﨑 C:\\ ¥"_s), u"𠮟る\r\n髙﨑 C:\\ ¥\r\n"_s, TextEncoding::Utf8,
+         bom + utf8(u"𠮟る\r\n髙﨑 C:\\ ¥\r\n\r\n"_s)},
+        {"UTF-8 with BOM", bom + utf8(u"かな\nカナ"_s), u"かな\r\nカナ\r\n"_s, TextEncoding::Utf8WithBom,
+         bom + utf8(u"かな\r\nカナ\r\n\r\n"_s)},
+        {"BOM and ASCII only", bom + "abc", u"abc\r\n"_s, TextEncoding::Utf8WithBom, bom + "abc\r\n\r\n"},
+        {"ASCII only", "abc\\", u"abc¥\r\n"_s, TextEncoding::Cp932, "abc\\\r\n\r\n"},
+        {"neither CP932 nor UTF-8", invalidInBoth, decodeCp932(invalidInBoth) + u"\r\n"_s, TextEncoding::Cp932,
+         "a??b\r\n\r\n"},
+        {"valid UTF-8 cut short", utf8(u"漢字"_s).chopped(1), decodeCp932(utf8(u"漢字"_s).chopped(1)) + u"\r\n"_s,
+         TextEncoding::Cp932, encodeCp932(decodeCp932(utf8(u"漢字"_s).chopped(1))) + "\r\n\r\n"},
+    };
+    for (const auto& entry : cases) {
+        writeBytes(path(u"sheet.txt"_s), entry.file);
+        const auto loaded = loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s);
+        ASSERT_TRUE(std::holds_alternative<FileText>(loaded)) << entry.name;
+        EXPECT_EQ(std::get<FileText>(loaded).text, entry.preview) << entry.name;
+        EXPECT_EQ(std::get<FileText>(loaded).encoding, entry.encoding) << entry.name;
+        EXPECT_EQ(readBytes(path(kPrintBufferName)), entry.buffer) << entry.name;
+        EXPECT_EQ(readBytes(path(u"sheet.txt"_s)), entry.file) << entry.name;
+
+        // The print job reads the buffer's lines as the preview shows them.
+        auto opened = LineReader::open(path(kPrintBufferName));
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LineReader>>(opened)) << entry.name;
+        auto& buffer = *std::get<std::unique_ptr<LineReader>>(opened);
+        QString printed;
+        while (const auto line = buffer.nextLine())
+            printed += *line + u"\r\n"_s;
+        // Invalid bytes went into the buffer as "?".
+        QString expected = entry.preview + u"\r\n"_s;
+        expected.replace(QChar::ReplacementCharacter, u'?');
+        EXPECT_EQ(printed, expected) << entry.name;
     }
 }
 
 TEST_F(Load, WorksWithoutAScratchFileAndReplacesTheOldBuffer) {
     writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n");
     writeBytes(path(u"sheet.txt"_s), "new");
-    ASSERT_TRUE(std::holds_alternative<QString>(loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s)));
+    ASSERT_TRUE(std::holds_alternative<FileText>(loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s)));
     EXPECT_EQ(readBytes(path(kPrintBufferName)), QByteArray("new\r\n\r\n"));
 }
 
