@@ -233,7 +233,7 @@ TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
 {
     QString longHeading = QStringLiteral("３年　漢字テスト　１　たしかめよう");
     ASSERT_TRUE(writeWorksheet(QDir(folder).filePath("sheet.dat"), worksheetLines(longHeading)));
-    ASSERT_TRUE(std::holds_alternative<QString>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
+    ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
     main_window::DrillMain window(services);
     window.show();
 
