@@ -202,6 +202,9 @@ void MenuWindow::launch(const CatalogueEntry& entry)
     if (launching_)
         return;
     launching_ = true;
+    // One launch at a time, and the teacher sees it: the busy cursor, and
+    // buttons that show they take no click until the office has answered.
+    setCatalogueButtonsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto result = std::make_shared<LaunchResult>(LaunchResult::Opened);
     auto host = std::make_shared<WindowLaunchHost>(this);
@@ -218,9 +221,18 @@ void MenuWindow::launch(const CatalogueEntry& entry)
 void MenuWindow::finishLaunch(LaunchResult result)
 {
     QApplication::restoreOverrideCursor();
+    setCatalogueButtonsEnabled(true);
     launching_ = false;
     lastResult_ = result;
     emit launchFinished();
+    if (closeAfterLaunch_)
+        close();  // the close the teacher asked for during the launch, as any close
+}
+
+void MenuWindow::setCatalogueButtonsEnabled(bool enabled)
+{
+    for (QPushButton* button : std::as_const(buttons_))
+        button->setEnabled(enabled);
 }
 
 void MenuWindow::endWithoutSaving()
@@ -246,7 +258,8 @@ void MenuWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (launching_) {  // busy with the office, as the window is for the launch's whole length
+    if (launching_) {  // the launch still needs the window; it closes when the launch ends
+        closeAfterLaunch_ = true;
         event->ignore();
         return;
     }

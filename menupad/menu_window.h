@@ -2,7 +2,8 @@
 // The menu window "menupad": 36 catalogue buttons in 11 group frames with
 // colour markers, the minimise option Check1, and the bottom bar with the
 // banner. A click runs the launch off the window's thread, so the window
-// stays painted; while one runs, further clicks are ignored.
+// stays painted; while one runs, the catalogue buttons are disabled and a
+// close waits for its end.
 
 #include "launch.h"
 
@@ -60,6 +61,7 @@ private:
     void buildBottom();
     void setFocusOrder();
     void finishLaunch(LaunchResult result);
+    void setCatalogueButtonsEnabled(bool enabled);
 
     QString programFolder_;
     const platform::AutomationRegistry& registry_;
@@ -68,6 +70,7 @@ private:
     QLabel* banner_ = nullptr;
     bool launching_ = false;
     bool endingWithoutSaving_ = false;
+    bool closeAfterLaunch_ = false;
     LaunchResult lastResult_ = LaunchResult::Opened;
     std::function<void(const QString&)> presenter_;
 };

@@ -223,7 +223,7 @@ TEST_F(MenuWindowTest, AFailedLaunchShowsTheMessageWithTheWindowLeftAsItWas)
     EXPECT_EQ(server->log().last(), QStringLiteral("Excel.Application: call quit()"));
 }
 
-TEST_F(MenuWindowTest, WhileALaunchRunsTheWindowPaintsAndIgnoresFurtherClicksAndTheCloseBox)
+TEST_F(MenuWindowTest, WhileALaunchRunsClicksAreRefusedVisiblyAndACloseWaitsForItsEnd)
 {
     // A server that holds the launch at create until the test lets it go.
     std::mutex mutex;
@@ -238,14 +238,19 @@ TEST_F(MenuWindowTest, WhileALaunchRunsTheWindowPaintsAndIgnoresFurtherClicksAnd
     MenuWindow busy(folder.path(), slow);
     busy.setMessagePresenter([this](const QString& text) { messages << text; });
     busy.show();
+    busy.setMinimiseOption(2);
     QSignalSpy finished(&busy, &MenuWindow::launchFinished);
 
     QTest::mouseClick(busy.catalogueButton(QStringLiteral("tokei1")), Qt::LeftButton);
     EXPECT_TRUE(busy.isLaunching());
     EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
               Qt::WaitCursor);
+    for (const CatalogueEntry& entry : catalogue())
+        EXPECT_FALSE(busy.catalogueButton(entry.buttonName())->isEnabled()) << entry.button;
     QTest::mouseClick(busy.catalogueButton(QStringLiteral("tokei2")), Qt::LeftButton);
     EXPECT_FALSE(busy.close());
+    EXPECT_TRUE(busy.isVisible());
+    EXPECT_FALSE(QFile::exists(settingsFilePath(folder.path()))) << "written before the launch ended";
     // The window's thread is free: events are handled while the launch waits.
     bool painted = false;
     QTimer::singleShot(0, [&] { painted = true; });
@@ -263,6 +268,20 @@ TEST_F(MenuWindowTest, WhileALaunchRunsTheWindowPaintsAndIgnoresFurtherClicksAnd
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(server->log().filter(QStringLiteral("create")).size(), 1);
     EXPECT_TRUE(server->log().join('\n').contains(QStringLiteral("時計の学習１(vba).xls")));
+    // The close asked for during the launch, carried out as any close.
+    EXPECT_FALSE(busy.isVisible());
+    EXPECT_EQ(readAll(settingsFilePath(folder.path())), QByteArray(" 2 \r\n"));
+    EXPECT_TRUE(busy.catalogueButton(QStringLiteral("tokei2"))->isEnabled());
+}
+
+TEST_F(MenuWindowTest, AfterALaunchTheButtonsTakeClicksAgainAndTheWindowStaysOpen)
+{
+    window->show();
+    clickAndWait("bingo");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->catalogueButton(QStringLiteral("bingo"))->isEnabled());
+    clickAndWait("hiki10");
+    EXPECT_EQ(server->log().filter(QStringLiteral("create")).size(), 2);
 }
 
 int main(int argc, char** argv)
