@@ -76,7 +76,7 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
     buildControls();
     setFocusOrder();
     connectCommands();
-    new GradeMarks(this, text2_, kanji_grades::installedGradeTable(), twipsRect(6000, 5400, 2535, 300),
+    new GradeMarks(this, text2_, installedGradeData(), twipsRect(6000, 5400, 2535, 300),
                    twipsRect(6000, 5760, 4095, 255));
     sheetwork_ui::openStartFolder({drive1_, dir1_, file1_});
 }

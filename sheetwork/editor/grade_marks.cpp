@@ -1,6 +1,8 @@
 #include "grade_marks.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -28,9 +30,13 @@ QTextCharFormat markFormat()
 
 }  // namespace
 
-GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, const std::optional<kanji_grades::GradeTable>& table,
-                       QRect chooserArea, QRect countArea)
-    : QObject(window), text2_(text2), table_(table)
+GradeData installedGradeData()
+{
+    return {QFileInfo(kanji_grades::kKanjidicPath).isFile(), &kanji_grades::installedGradeTable};
+}
+
+GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, QRect chooserArea, QRect countArea)
+    : QObject(window), text2_(text2), data_(std::move(data))
 {
     auto* label = new QLabel(QStringLiteral("学年(&G)："), window);
     label->setObjectName(QStringLiteral("gakunenLabel"));
@@ -45,12 +51,8 @@ GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, const std::option
     count_->setObjectName(QStringLiteral("mishuu"));
     count_->setGeometry(countArea);
 
-    if (!table_) {
-        chooser_->addItem(kGradeDataMissing);
-        chooser_->setEnabled(false);
-        chooser_->setToolTip(kGradeDataMissingHelp);
-        count_->setText(kGradeDataMissing);
-        count_->setToolTip(kGradeDataMissingHelp);
+    if (!data_.installed) {
+        showDataMissing();
         return;
     }
     chooser_->addItem(QStringLiteral("なし"));
@@ -67,7 +69,28 @@ GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, const std::option
     refresh();
 }
 
-int GradeMarks::grade() const { return table_ ? chooser_->currentIndex() : 0; }
+void GradeMarks::showDataMissing()
+{
+    const QSignalBlocker quiet(chooser_);
+    chooser_->clear();
+    chooser_->addItem(kGradeDataMissing);
+    chooser_->setEnabled(false);
+    chooser_->setToolTip(kGradeDataMissingHelp);
+    count_->setText(kGradeDataMissing);
+    count_->setToolTip(kGradeDataMissingHelp);
+}
+
+const kanji_grades::GradeTable* GradeMarks::table()
+{
+    if (!table_) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        table_ = &data_.table();
+        QApplication::restoreOverrideCursor();
+    }
+    return *table_ ? &**table_ : nullptr;
+}
+
+int GradeMarks::grade() const { return chooser_->isEnabled() ? chooser_->currentIndex() : 0; }
 
 void GradeMarks::setGrade(int grade) { chooser_->setCurrentIndex(grade); }
 
@@ -77,17 +100,25 @@ QString GradeMarks::countText() const { return count_->text(); }
 
 void GradeMarks::refresh()
 {
+    if (!chooser_->isEnabled())
+        return;  // the data is missing, as the chooser says
     marked_.clear();
     QList<QTextEdit::ExtraSelection> marks;
     const int chosen = grade();
-    if (table_ && chosen > 0) {
+    const kanji_grades::GradeTable* grades = chosen > 0 ? table() : nullptr;
+    if (chosen > 0 && !grades) {
+        text2_->setExtraSelections({});
+        showDataMissing();
+        return;
+    }
+    if (grades) {
         const QTextCharFormat format = markFormat();
         const QTextDocument* document = text2_->document();
         for (int line = kFirstQuestionLine; line <= kLastQuestionLine; ++line) {
             const QTextBlock block = document->findBlockByNumber(line - 1);
             if (!block.isValid())
                 break;
-            for (const kanji_grades::UnlearnedKanji& kanji : kanji_grades::unlearnedKanji(block.text(), *table_, chosen)) {
+            for (const kanji_grades::UnlearnedKanji& kanji : kanji_grades::unlearnedKanji(block.text(), *grades, chosen)) {
                 QTextCursor cursor(block);
                 cursor.setPosition(block.position() + kanji.position);
                 cursor.setPosition(block.position() + kanji.position + kanji.length, QTextCursor::KeepAnchor);

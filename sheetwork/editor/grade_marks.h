@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -23,13 +24,24 @@ inline const QString kGradeDataMissingHelp = QStringLiteral(
 inline constexpr int kFirstQuestionLine = 4;
 inline constexpr int kLastQuestionLine = 13;
 
+// Where the grades come from: whether their data is installed (a cheap
+// look), and the table itself, which takes a moment to read the first time
+// and so is asked for only once a grade is chosen.
+struct GradeData {
+    bool installed = false;
+    std::function<const std::optional<kanji_grades::GradeTable>&()> table;
+};
+
+// The installed KANJIDIC2, cached in the user's cache folder.
+GradeData installedGradeData();
+
 class GradeMarks final : public QObject {
     Q_OBJECT
 public:
     // Builds the chooser and the count line on window at these places.
-    // Without a table the chooser says the data is missing.
-    GradeMarks(QWidget* window, QPlainTextEdit* text2, const std::optional<kanji_grades::GradeTable>& table,
-               QRect chooserArea, QRect countArea);
+    // Without the data (or with data that cannot be read) the chooser says
+    // the data is missing.
+    GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, QRect chooserArea, QRect countArea);
 
     int grade() const;  // 0: なし
     void setGrade(int grade);
@@ -39,9 +51,12 @@ public:
 
 private:
     void refresh();
+    const kanji_grades::GradeTable* table();
+    void showDataMissing();
 
     QPlainTextEdit* text2_;
-    const std::optional<kanji_grades::GradeTable>& table_;
+    GradeData data_;
+    const std::optional<kanji_grades::GradeTable>* table_ = nullptr;  // once asked for
     QComboBox* chooser_ = nullptr;
     QLabel* count_ = nullptr;
     QStringList marked_;

@@ -125,8 +125,17 @@ protected:
         QSettings(QSettings::UserScope, QStringLiteral("sheetwork"), QStringLiteral("sheetwork")).remove(QStringLiteral("editor/grade"));
         table = realTable();
     }
+    // The real table, counting how often it is asked for.
+    editor::GradeData data()
+    {
+        return {true, [this]() -> const std::optional<GradeTable>& {
+                    ++tableRequests;
+                    return table;
+                }};
+    }
     QWidget window;
     std::optional<GradeTable> table;
+    int tableRequests = 0;
 };
 
 // Only the questions (lines 4 to 13) are checked: the heading and the
@@ -136,12 +145,14 @@ TEST_F(GradeMarksTest, MarksTheQuestionsOnlyAndCountsTheDifferentKanji)
     auto* text2 = new QPlainTextEdit(&window);
     text2->setPlainText(sheetText(QStringLiteral("験"), {QStringLiteral("駅で旅の試験"), QStringLiteral("駅の験")},
                                   QStringLiteral("漢験")));
-    editor::GradeMarks marks(&window, text2, table, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+    editor::GradeMarks marks(&window, text2, data(), QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
     EXPECT_EQ(marks.grade(), 0);
     EXPECT_TRUE(marks.markedKanji().isEmpty());
     EXPECT_TRUE(text2->extraSelections().isEmpty());
+    EXPECT_EQ(tableRequests, 0) << "なし needs no table";
 
     marks.setGrade(2);
+    EXPECT_EQ(tableRequests, 1);
     EXPECT_EQ(marks.markedKanji(), (QStringList{"駅", "旅", "試", "験", "駅", "験"}));
     EXPECT_EQ(text2->extraSelections().size(), 6);
     EXPECT_EQ(text2->extraSelections().front().cursor.selectedText(), QStringLiteral("駅"));
@@ -156,6 +167,7 @@ TEST_F(GradeMarksTest, MarksTheQuestionsOnlyAndCountsTheDifferentKanji)
 
     marks.setGrade(4);
     EXPECT_EQ(marks.countText(), QStringLiteral("未習の漢字：0字"));
+    EXPECT_EQ(tableRequests, 1) << "the table is read once";
     marks.setGrade(0);
     EXPECT_TRUE(marks.countText().isEmpty());
 }
@@ -164,26 +176,40 @@ TEST_F(GradeMarksTest, TheChosenGradeIsRememberedForTheNextEditor)
 {
     auto* text2 = new QPlainTextEdit(&window);
     {
-        editor::GradeMarks first(&window, text2, table, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+        editor::GradeMarks first(&window, text2, data(), QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
         first.setGrade(3);
     }
-    editor::GradeMarks next(&window, text2, table, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+    editor::GradeMarks next(&window, text2, data(), QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
     EXPECT_EQ(next.grade(), 3);
 }
 
+// Not installed: the chooser says so at once. Installed but unreadable: it
+// says so once a grade is chosen and the table turns out empty.
 TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
 {
-    auto* text2 = new QPlainTextEdit(&window);
-    text2->setPlainText(sheetText(QStringLiteral("見出し"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("答")));
-    const std::optional<GradeTable> missing;
-    editor::GradeMarks marks(&window, text2, missing, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
-    const QList<QComboBox*> choosers = window.findChildren<QComboBox*>(QStringLiteral("gakunen"));
-    ASSERT_FALSE(choosers.isEmpty());
-    QComboBox* chooser = choosers.back();
-    EXPECT_FALSE(chooser->isEnabled());
-    EXPECT_EQ(chooser->currentText(), editor::kGradeDataMissing);
-    EXPECT_EQ(marks.countText(), editor::kGradeDataMissing);
-    EXPECT_TRUE(text2->extraSelections().isEmpty());
+    const std::optional<GradeTable> unreadable;
+    const editor::GradeData cases[] = {
+        {false, {}},
+        {true, [&]() -> const std::optional<GradeTable>& { return unreadable; }},
+    };
+    for (const editor::GradeData& data : cases) {
+        SCOPED_TRACE(data.installed);
+        QWidget window;
+        auto* text2 = new QPlainTextEdit(&window);
+        text2->setPlainText(sheetText(QStringLiteral("見出し"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("答")));
+        editor::GradeMarks marks(&window, text2, data, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+        auto* chooser = window.findChild<QComboBox*>(QStringLiteral("gakunen"));
+        ASSERT_NE(chooser, nullptr);
+        if (data.installed)
+            marks.setGrade(2);
+        EXPECT_FALSE(chooser->isEnabled());
+        EXPECT_EQ(chooser->currentText(), editor::kGradeDataMissing);
+        EXPECT_EQ(marks.countText(), editor::kGradeDataMissing);
+        EXPECT_EQ(marks.grade(), 0);
+        EXPECT_TRUE(text2->extraSelections().isEmpty());
+        text2->appendPlainText(QStringLiteral("駅"));
+        EXPECT_EQ(marks.countText(), editor::kGradeDataMissing);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -112,6 +114,23 @@ TEST_F(WindowKeysTest, ButtonsKeepTheirLettersAndUnclashedOnesStillPress)
     press(Qt::Key_F, Qt::AltModifier);
     EXPECT_TRUE(fontDialog.shownFlags.empty()) << "Alt+F must open the menu, not the font dialog";
     press(Qt::Key_Escape);
+}
+
+// The grade check's data asks to be credited where the program names itself.
+TEST_F(WindowKeysTest, AboutBoxCreditsTheKanjiGradeData)
+{
+    QString credit;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            for (const QLabel* label : about->findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("KANJIDIC2")))
+                    credit = label->text();
+            about->close();
+        }
+    });
+    window->aboutCommand();
+    EXPECT_TRUE(credit.contains(QStringLiteral("EDRDG"))) << credit.toStdString();
+    EXPECT_TRUE(credit.contains(QStringLiteral("CC BY-SA 4.0"))) << credit.toStdString();
 }
 
 }  // namespace
