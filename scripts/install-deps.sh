@@ -19,7 +19,7 @@ run_packages=(
 test_packages=(
     libgtest-dev libgmock-dev
     zip unzip
-    poppler-utils libpoppler-cpp-dev
+    poppler-utils libpoppler-cpp-dev mupdf-tools ghostscript
     time
     xvfb xauth
     clang libclang-rt-14-dev

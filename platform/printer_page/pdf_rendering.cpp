@@ -62,13 +62,10 @@ void paintDocument(QPainter& painter, const PageDocument& document, PrintedTextP
 
 }  // namespace
 
-QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
-                     PrintedTextPainter& textPainter, const QString& title)
+void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+               PrintedTextPainter& textPainter, const QString& title)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(&output);
     writer.setTitle(title);
     writer.setCreator(title);
     if (!writer.setPageLayout(layout))
@@ -78,6 +75,12 @@ QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QP
     QPainter painter;
     if (!painter.begin(&writer))
         throw PrinterPageError("印刷の準備ができません");
+    // Every glyph of the run goes into the fonts before the first page.
+    for (const PageDocument* document : documents)
+        for (const PageMark& mark : document->marks)
+            if (const auto* text = std::get_if<TextMark>(&mark))
+                textPainter.prepare(painter, *text, dpi);
+    textPainter.embedDrawingFonts();
     for (std::size_t i = 0; i < documents.size(); ++i) {
         if (i > 0 && !writer.newPage())
             throw PrinterPageError("新しいページを始められません");
@@ -85,15 +88,33 @@ QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QP
     }
     if (!painter.end())
         throw PrinterPageError("印刷データを作れません");
+}
+
+QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+                     PrintedTextPainter& textPainter, const QString& title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    renderPdf(buffer, documents, layout, textPainter, title);
     return bytes;
 }
 
-void writeFileWhole(const QString& path, const QByteArray& bytes)
+void writePdfFile(const QString& path, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+                  PrintedTextPainter& textPainter, const QString& title)
 {
     QSaveFile file(path);
-    // One write of the whole PDF: QSaveFile notices a short write then.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    auto fail = [&] {
         throw PrinterPageError(("PDF ファイルを書き込めません: " + path + " (" + file.errorString() + ")").toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail();
+    // The pages stream into the file as they are painted. QSaveFile keeps
+    // a failed write in mind, and flushing first surfaces a full disk
+    // before the rename.
+    renderPdf(file, documents, layout, textPainter, title);
+    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit())
+        fail();
 }
 
 }  // namespace platform

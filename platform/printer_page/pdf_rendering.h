@@ -5,6 +5,7 @@
 #include "page_document.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QString>
 #include <vector>
@@ -15,11 +16,14 @@ class PrintedTextPainter;
 
 // Millimetres count from the top-left corner of the layout's margins, the
 // printable area. Throws PrinterPageError when Qt cannot paint.
+void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+               PrintedTextPainter& textPainter, const QString& title);
 QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                      PrintedTextPainter& textPainter, const QString& title);
 
-// Writes beside path and renames over it; throws PrinterPageError and
-// leaves any earlier file untouched on failure.
-void writeFileWhole(const QString& path, const QByteArray& bytes);
+// Streams the PDF into a file beside path and renames it over path; throws
+// PrinterPageError and leaves any earlier file untouched on failure.
+void writePdfFile(const QString& path, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+                  PrintedTextPainter& textPainter, const QString& title);
 
 }  // namespace platform

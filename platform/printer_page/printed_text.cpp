@@ -1,19 +1,24 @@
 #include "printed_text.h"
 
+#include "drawing_font.h"
 #include "printer_faces.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QtEndian>
 
+#include <hb-ot.h>
 #include <hb.h>
 #include <unicode/uchar.h>
 
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -143,6 +148,22 @@ struct PrintedTextPainter::ShapingFont {
         if (found == outlines.end())
             found = outlines.emplace(glyph, raw.pathForGlyph(glyph)).first;
         return found->second;
+    }
+
+    // The drawing font (see drawing_font.h): every glyph this font drew,
+    // keyed by glyph, orientation and the character it reads back as.
+    bool embeddable = false;  // the font allows its outlines in a document
+    std::map<std::tuple<quint32, bool, char32_t>, quint32> drawingIndex;
+    std::vector<DrawingGlyph> drawingGlyphs;
+    std::unordered_set<char32_t> mappedCharacters;
+    std::size_t registeredGlyphs = 0;  // the glyphs drawingFont holds
+    int applicationFont = -1;
+    QRawFont drawingFont;
+
+    ~ShapingFont()
+    {
+        if (applicationFont >= 0)
+            QFontDatabase::removeApplicationFont(applicationFont);
     }
 };
 
@@ -323,7 +344,7 @@ QFont qtFont(const PrinterFace& face, const TextStyle& style)
 
 }  // namespace
 
-PrintedTextPainter::PrintedTextPainter() = default;
+PrintedTextPainter::PrintedTextPainter(GlyphDrawing drawing) : drawing_(drawing) {}
 PrintedTextPainter::~PrintedTextPainter() = default;
 
 PrintedTextPainter::ShapingFont& PrintedTextPainter::shapingFont(const QString& family, bool bold, bool italic)
@@ -352,6 +373,7 @@ PrintedTextPainter::ShapingFont& PrintedTextPainter::shapingFont(const QString& 
     shaping->emAscent = emAscent(shaping->raw, shaping->upem);
     shaping->syntheticBold = bold && !realBold;
     shaping->syntheticItalic = italic && !realItalic;
+    shaping->embeddable = drawing_ == GlyphDrawing::EmbeddedFonts && allowsEmbedding(shaping->raw.fontTable("OS/2"));
     return *fonts_.emplace(key, std::move(shaping)).first->second;
 }
 
@@ -424,27 +446,141 @@ double pageRight(const QPainter& painter)
     return painter.worldTransform().inverted().mapRect(QRectF(device)).right();
 }
 
-void drawOutlines(QPainter& painter, const LaidOutLine& line, const QColor& colour, double em)
+// Where a glyph's outline (font units, y down) lands in painter pixels.
+QTransform glyphPlacement(const GlyphRun& run, std::size_t g, double em)
 {
-    QPainterPath ink, emboldened;
-    ink.setFillRule(Qt::WindingFill);
+    const ShapingFont& font = *run.font;
+    const double scale = em / font.upem;
+    QTransform place(scale, 0, font.syntheticItalic ? -kSyntheticSlant * scale : 0, scale, 0, 0);
+    place *= QTransform::fromTranslate(run.origins[g].x(), run.origins[g].y());
+    place *= run.frame;
+    return place;
+}
+
+// How the drawing font holds a glyph (font units, y down): slanted when the
+// style is a synthetic italic; an upright glyph then turned a quarter turn
+// counter-clockwise and moved so that, drawn unturned, its origin sits on
+// the line's baseline where its cell begins. Text drawn so is an ordinary
+// line along the page for every reader.
+QTransform drawingForm(ShapingFont& font, quint32 glyph, bool upright)
+{
+    const QTransform slant(1, 0, font.syntheticItalic ? -kSyntheticSlant : 0, 1, 0, 0);
+    if (!upright)
+        return slant;
+    hb_position_t originX = 0, originY = 0;
+    hb_font_get_glyph_v_origin(font.font.get(), glyph, &originX, &originY);
+    return slant * QTransform(0, -1, 1, 0, originY, font.upem * (0.5 - font.emAscent) + originX);
+}
+
+// The outline point (font units, y down) that drawingForm() moves to the
+// drawing glyph's origin; worked out, not inverted, so that a line starts
+// exactly at its cell.
+QPointF drawingOrigin(ShapingFont& font, quint32 glyph, bool upright)
+{
+    if (!upright)
+        return {};
+    hb_position_t originX = 0, originY = 0;
+    hb_font_get_glyph_v_origin(font.font.get(), glyph, &originX, &originY);
+    const double turnedY = font.upem * (0.5 - font.emAscent) + originX;
+    const double slant = font.syntheticItalic ? kSyntheticSlant : 0;
+    return QPointF(turnedY - slant * originY, -originY);
+}
+
+using DrawingKey = std::tuple<quint32, bool, char32_t>;
+
+DrawingKey drawingKey(const GlyphRun& run, std::size_t g)
+{
+    return {run.glyphs[g], run.upright, run.characters[g]};
+}
+
+void addDrawingGlyph(ShapingFont& font, const DrawingKey& key)
+{
+    if (font.drawingIndex.count(key))
+        return;
+    const auto [glyph, upright, character] = key;
+    DrawingGlyph drawing;
+    drawing.outline = drawingForm(font, glyph, upright).map(font.outline(glyph));
+    drawing.advance = upright ? std::abs(hb_font_get_glyph_v_advance(font.font.get(), glyph))
+                              : hb_font_get_glyph_h_advance(font.font.get(), glyph);
+    // A character reads back from one glyph only: the cmap holds one.
+    if (character && font.mappedCharacters.insert(character).second)
+        drawing.character = character;
+    font.drawingGlyphs.push_back(std::move(drawing));
+    font.drawingIndex.emplace(key, quint32(font.drawingGlyphs.size()));
+}
+
+bool isTranslation(const QTransform& transform)
+{
+    constexpr double kEpsilon = 1e-6;
+    return std::abs(transform.m11() - 1) < kEpsilon && std::abs(transform.m22() - 1) < kEpsilon
+        && std::abs(transform.m12()) < kEpsilon && std::abs(transform.m21()) < kEpsilon
+        && transform.type() <= QTransform::TxScale;
+}
+
+// Glyphs of an embedded drawing font are drawn as text, so the PDF holds
+// each glyph once and reads back; glyphs of fonts that may not be embedded
+// are filled outlines. A synthetic bold adds a stroke of the outlines.
+void drawLine(QPainter& painter, const LaidOutLine& line, const QColor& colour, double em)
+{
+    QPainterPath outlined, emboldened;
+    outlined.setFillRule(Qt::WindingFill);
+    painter.setPen(colour);
     for (const GlyphRun& run : line.runs) {
         ShapingFont& font = *run.font;
+        const bool embedded = font.embeddable && font.drawingFont.isValid();
+        QRawFont sized = font.drawingFont;
+        if (embedded)
+            sized.setPixelSize(em);
         const double scale = em / font.upem;
-        const QTransform sizeAndSlant(scale, 0, font.syntheticItalic ? -kSyntheticSlant * scale : 0, scale, 0, 0);
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        // Qt keeps glyph positions in 1/64 pixel; the painter's own
+        // transform keeps the run's start exactly where the line begins.
+        auto drawGlyphs = [&](const QList<quint32>& glyphs, QList<QPointF> at) {
+            const QPointF start = at.front();
+            for (QPointF& position : at)
+                position -= start;
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(sized);
+            glyphRun.setGlyphIndexes(glyphs);
+            glyphRun.setPositions(at);
+            painter.save();
+            painter.translate(start);
+            painter.drawGlyphRun(QPointF(), glyphRun);
+            painter.restore();
+        };
         for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
-            QTransform place = sizeAndSlant;
-            place *= QTransform::fromTranslate(run.origins[g].x(), run.origins[g].y());
-            place *= run.frame;
-            const QPainterPath placed = place.map(font.outline(run.glyphs[g]));
-            ink.addPath(placed);
-            if (font.syntheticBold)
-                emboldened.addPath(placed);
+            const QTransform place = glyphPlacement(run, g, em);
+            const auto found = embedded ? font.drawingIndex.find(drawingKey(run, g)) : font.drawingIndex.end();
+            const bool asText = found != font.drawingIndex.end() && found->second <= font.registeredGlyphs;
+            if (!asText || font.syntheticBold) {
+                const QPainterPath ink = place.map(font.outline(run.glyphs[g]));
+                (asText ? emboldened : outlined).addPath(ink);
+                if (!asText && font.syntheticBold)
+                    emboldened.addPath(ink);
+            }
+            if (!asText)
+                continue;
+            const QTransform onPage =
+                QTransform::fromScale(1 / scale, 1 / scale) * drawingForm(font, run.glyphs[g], run.upright).inverted() * place;
+            if (isTranslation(onPage)) {
+                indexes.append(found->second);
+                positions.append(place.map(drawingOrigin(font, run.glyphs[g], run.upright)));
+                continue;
+            }
+            // Not expected: the glyph under its own transform.
+            painter.save();
+            painter.setTransform(onPage, true);
+            drawGlyphs({found->second}, {QPointF()});
+            painter.restore();
         }
+        if (!indexes.isEmpty())
+            drawGlyphs(indexes, positions);
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawPath(ink);
+    if (!outlined.isEmpty())
+        painter.drawPath(outlined);
     if (!emboldened.isEmpty())
         painter.strokePath(emboldened, QPen(colour, em * kSyntheticBoldStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
@@ -498,7 +634,7 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
     }
 
     const LaidOutLine line = layOutVertical(text, fonts, em, cell, baselineY, limitX);
-    drawOutlines(painter, line, colour, em);
+    drawLine(painter, line, colour, em);
     QRawFont metrics = fonts.front()->raw;
     metrics.setPixelSize(em);
     const double thickness = std::max(metrics.lineThickness(), em / 20);
@@ -506,19 +642,56 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
         painter.fillRect(QRectF(cell.x(), baselineY + metrics.underlinePosition(), line.length, thickness), colour);
     if (style.strikethru)
         painter.fillRect(QRectF(cell.x(), cell.y() + (em - thickness) / 2, line.length, thickness), colour);
-
-    // The text layer: the same characters, invisible, stretched over the
-    // part of the line that was laid out.
-    painter.setFont(font);
-    painter.setPen(QColor(0, 0, 0, 0));
-    painter.setBrush(Qt::NoBrush);
-    const QString layer = text.left(line.textEnd);
-    const double natural = QFontMetricsF(font, painter.device()).horizontalAdvance(layer);
-    painter.translate(cell.x(), baselineY);
-    if (natural > 0 && line.length > 0)
-        painter.scale(line.length / natural, 1);
-    painter.drawText(QPointF(0, 0), layer);
     painter.restore();
+}
+
+void PrintedTextPainter::prepare(QPainter& painter, const TextMark& mark, double dpi)
+{
+    const QString text = printableText(mark.text);
+    if (text.isEmpty() || !face(mark.style.faceName).vertical)
+        return;
+    const std::vector<ShapingFont*> fonts = fontsFor(mark.style);
+    const double em = emPixels(mark.style.points, dpi);
+    const QPointF cell(millimetresToPixels(mark.xMm, dpi), millimetresToPixels(mark.yMm, dpi));
+    const LaidOutLine line =
+        layOutVertical(text, fonts, em, cell, cell.y() + fonts.front()->emAscent * em, pageRight(painter));
+    for (const GlyphRun& run : line.runs)
+        if (run.font->embeddable)
+            for (std::size_t g = 0; g < run.glyphs.size(); ++g)
+                addDrawingGlyph(*run.font, drawingKey(run, g));
+}
+
+void PrintedTextPainter::embedDrawingFonts()
+{
+    for (auto& [key, font] : fonts_) {
+        if (!font->embeddable || font->drawingGlyphs.size() == font->registeredGlyphs)
+            continue;
+        const QRawFont& raw = font->raw;
+        const DrawingFontTables tables{raw.fontTable("head"), raw.fontTable("hhea"), raw.fontTable("OS/2"),
+                                       raw.fontTable("post"), raw.fontTable("name")};
+        // Renamed, as derived fonts must be; the face's own PostScript name
+        // stays visible after the prefix, so the PDF says where it came from.
+        char postScript[128] = {};
+        unsigned length = sizeof postScript;
+        hb_ot_name_get_utf8(font->face.get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, postScript);
+        const QString family = QStringLiteral("Sheetwork%1-%2").arg(++drawingFontSerial_).arg(QLatin1String(postScript));
+        const int id = QFontDatabase::addApplicationFontFromData(buildDrawingFont(tables, font->drawingGlyphs, family));
+        QFont drawing(family);
+        drawing.setHintingPreference(QFont::PreferNoHinting);
+        drawing.setStyleStrategy(QFont::NoFontMerging);
+        QRawFont registered = id >= 0 ? QRawFont::fromFont(drawing) : QRawFont();
+        if (font->applicationFont >= 0)
+            QFontDatabase::removeApplicationFont(font->applicationFont);
+        font->applicationFont = id;
+        if (!registered.isValid() || registered.familyName() != family) {
+            // Qt would not take the font: this face keeps its outlines.
+            font->embeddable = false;
+            font->drawingFont = QRawFont();
+            continue;
+        }
+        font->drawingFont = registered;
+        font->registeredGlyphs = font->drawingGlyphs.size();
+    }
 }
 
 }  // namespace platform

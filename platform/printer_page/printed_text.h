@@ -8,9 +8,10 @@
 // so the line runs towards increasing x; half-width characters upright
 // along the line. A line ends where it leaves the page: the rest is never
 // shaped. C0 control characters draw nothing; a TAB is one half-width
-// blank. The glyphs are drawn as outlines, because the PDF engine cannot
-// map substituted vertical forms back to characters; the same string lies
-// under them as invisible text, so the PDF still reads back line by line.
+// blank. The glyphs are drawn as text of a drawing font made from the face
+// (drawing_font.h) that the PDF embeds once, so each line reads back as its
+// characters with nothing hidden on the page; a face whose licence forbids
+// embedding, and a synthetic bold's extra stroke, are drawn as outlines.
 
 #include "page_document.h"
 #include "printer_faces.h"
@@ -26,7 +27,10 @@ namespace platform {
 
 class PrintedTextPainter {
 public:
-    PrintedTextPainter();
+    // Outlines: every glyph as a filled outline, as fonts that may not be
+    // embedded are drawn; the text then does not read back.
+    enum class GlyphDrawing { EmbeddedFonts, Outlines };
+    explicit PrintedTextPainter(GlyphDrawing drawing = GlyphDrawing::EmbeddedFonts);
     ~PrintedTextPainter();
     PrintedTextPainter(const PrintedTextPainter&) = delete;
     PrintedTextPainter& operator=(const PrintedTextPainter&) = delete;
@@ -34,6 +38,12 @@ public:
     // dpi: device pixels per inch of the painter, whose origin is the
     // top-left corner of the printable area and whose unit is one pixel.
     void paint(QPainter& painter, const TextMark& mark, double dpi);
+
+    // Before the first paint() of a document set: prepare() every text,
+    // then embedDrawingFonts(), so each face's drawing font holds every
+    // glyph the set draws.
+    void prepare(QPainter& painter, const TextMark& mark, double dpi);
+    void embedDrawingFonts();
 
     // One glyph as a text is drawn: the family it comes from, its glyph
     // index in that family's font and whether it stands upright.
@@ -54,6 +64,8 @@ private:
     std::vector<ShapingFont*> fontsFor(const TextStyle& style);
     std::map<QString, std::unique_ptr<ShapingFont>> fonts_;
     std::map<QString, PrinterFace> faces_;
+    int drawingFontSerial_ = 0;
+    GlyphDrawing drawing_;
 };
 
 }  // namespace platform

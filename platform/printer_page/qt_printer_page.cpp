@@ -162,8 +162,7 @@ void QtPrinterPage::commit()
         return;
     if (state_->ended.empty())
         throw PrinterPageError("PDF に書く文書がありません");
-    const QByteArray pdf = renderPdf(pointersTo(state_->ended), state_->pdfLayout(), state_->textPainter, jobTitle());
-    writeFileWhole(state_->pdfPath, pdf);
+    writePdfFile(state_->pdfPath, pointersTo(state_->ended), state_->pdfLayout(), state_->textPainter, jobTitle());
     state_->ended.clear();
 }
 
@@ -227,9 +226,8 @@ void QtPrinterPage::endDocument()
             throw PrinterPageError("PDF ファイルの名前がありません");
         state_->ended.push_back(std::move(document));
         try {
-            writeFileWhole(printer.outputFileName(),
-                           renderPdf(pointersTo(state_->ended), withoutMargins(printer.pageLayout()),
-                                     state_->textPainter, jobTitle()));
+            writePdfFile(printer.outputFileName(), pointersTo(state_->ended), withoutMargins(printer.pageLayout()),
+                         state_->textPainter, jobTitle());
         } catch (...) {
             state_->ended.pop_back();
             throw;

@@ -1,0 +1,233 @@
+// Vertical lines drawn from embedded drawing fonts: they look as the
+// glyph outlines look, read back in reading order with pdftotext and with
+// MuPDF, need no transparency, and keep the fonts' licence records.
+
+#include "drawing_font.h"
+#include "pdf_readback.h"
+#include "pdf_rendering.h"
+#include "printed_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <hb-ot.h>
+#include <hb.h>
+
+namespace {
+
+using platform::PrintedTextPainter;
+
+const QStringList kSheetLines{
+    "漢字テスト「読み」第１回",
+    "つぎの――線の漢字を読みましょう。",
+    "学校へ行く道で、友だちに会った。ちょっとまってー！",
+    "さる→いぬ、┌─┐とABC 123まじり",
+};
+
+platform::PageDocument sheet(const QString& face, bool bold, bool italic)
+{
+    platform::PageDocument document;
+    float y = 20;
+    for (const QString& text : kSheetLines) {
+        platform::TextMark mark;
+        mark.text = text;
+        mark.style.faceName = face;
+        mark.style.points = 14;
+        mark.style.bold = bold;
+        mark.style.italic = italic;
+        mark.xMm = 15;
+        mark.yMm = y;
+        y += 12;
+        document.marks.emplace_back(mark);
+    }
+    return document;
+}
+
+QString writePdf(const QString& path, const platform::PageDocument& document, PrintedTextPainter& painter)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    platform::renderPdf(file, {&document}, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
+                        painter, "test");
+    return path;
+}
+
+QByteArray run(const QString& program, const QStringList& arguments, const QString& folder = {})
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+// Lines of text as a tool gives them, blank lines and trailing blanks left out.
+QStringList nonEmptyLines(const QByteArray& output)
+{
+    QStringList lines;
+    for (QString line : QString::fromUtf8(output).split(u'\n')) {
+        line = line.trimmed();
+        line.remove(u'\f');
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
+struct FaceCase {
+    const char* face;
+    bool bold = false;
+    bool italic = false;
+};
+
+class EmbeddedGlyphs : public testing::TestWithParam<FaceCase> {
+protected:
+    QTemporaryDir dir;
+};
+
+// The page looks as it does with every glyph drawn as an outline (the
+// drawing before fonts were embedded) up to anti-aliasing: at 300 dpi every
+// inked pixel of one render has ink within one pixel in the other, and the
+// amount of ink is the same within a few per cent.
+TEST_P(EmbeddedGlyphs, RenderLikeOutlines)
+{
+    const FaceCase& c = GetParam();
+    const platform::PageDocument document = sheet(QString("@") + c.face, c.bold, c.italic);
+    PrintedTextPainter embedded;
+    PrintedTextPainter outlines(PrintedTextPainter::GlyphDrawing::Outlines);
+    const QString withFonts = writePdf(dir.filePath("fonts.pdf"), document, embedded);
+    const QString withOutlines = writePdf(dir.filePath("outlines.pdf"), document, outlines);
+
+    const QRectF region(10, 15, 190, 55);
+    const QImage a = readback::rasterize(withFonts, 1, 300, region).image;
+    const QImage b = readback::rasterize(withOutlines, 1, 300, region).image;
+    ASSERT_EQ(a.size(), b.size());
+    // Ink of one image with no ink of the other in the pixel's neighbourhood.
+    auto unmatched = [](const QImage& from, const QImage& in, long& ink) {
+        long lonely = 0;
+        for (int y = 1; y + 1 < from.height(); ++y)
+            for (int x = 1; x + 1 < from.width(); ++x) {
+                if (from.constScanLine(y)[x] >= 128)
+                    continue;
+                ++ink;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        near = in.constScanLine(y + dy)[x + dx] < 160;
+                lonely += !near;
+            }
+        return lonely;
+    };
+    long inkA = 0, inkB = 0;
+    EXPECT_LE(unmatched(a, b, inkA), inkA / 1000);
+    EXPECT_LE(unmatched(b, a, inkB), inkB / 1000);
+    ASSERT_GT(inkB, 10000);
+    EXPECT_NEAR(double(inkA) / inkB, 1.0, 0.03);
+}
+
+// Both readers give each line once, in reading order, with nothing else:
+// no replacement characters, no stray glyph lines.
+TEST_P(EmbeddedGlyphs, ReadBackInReadingOrderWithoutJunk)
+{
+    const FaceCase& c = GetParam();
+    PrintedTextPainter painter;
+    const QString pdf = writePdf(dir.filePath("sheet.pdf"), sheet(QString("@") + c.face, c.bold, c.italic), painter);
+    QStringList expected;
+    for (QString line : kSheetLines)
+        expected.append(line.replace(u'　', u' ').simplified());
+    auto normalised = [](QStringList lines) {
+        for (QString& line : lines)
+            line = line.replace(u'　', u' ').simplified();
+        return lines;
+    };
+    EXPECT_EQ(normalised(nonEmptyLines(run("pdftotext", {pdf, "-"}))), expected);
+    const QStringList mupdf = normalised(nonEmptyLines(run("mutool", {"draw", "-q", "-F", "txt", pdf})));
+    EXPECT_EQ(mupdf, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, EmbeddedGlyphs,
+                         testing::Values(FaceCase{"ＭＳ 明朝"}, FaceCase{"BIZ UDPMincho"}, FaceCase{"BIZ UDGothic"},
+                                         FaceCase{"BIZ UDPGothic"}, FaceCase{"IPAexMincho"}, FaceCase{"IPAexGothic"},
+                                         FaceCase{"IPAmjMincho"}, FaceCase{"ＭＳ 明朝", true, false},
+                                         FaceCase{"ＭＳ 明朝", false, true}, FaceCase{"IPAexGothic", true, true}),
+                         [](const testing::TestParamInfo<FaceCase>& info) {
+                             return "Face" + std::to_string(info.index) + (info.param.bold ? "Bold" : "")
+                                 + (info.param.italic ? "Italic" : "");
+                         });
+
+// Ink is the same whether or not the renderer supports transparency:
+// nothing on the page is hidden by it.
+TEST(EmbeddedGlyphsOnPaper, SameInkWithoutTransparency)
+{
+    QTemporaryDir dir;
+    PrintedTextPainter painter;
+    const QString pdf = writePdf(dir.filePath("sheet.pdf"), sheet("@ＭＳ 明朝", false, false), painter);
+    auto render = [&](const QString& name, const QStringList& options) {
+        const QString png = dir.filePath(name);
+        run("gs", QStringList{"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pnggray", "-r100", "-sOutputFile=" + png}
+                      + options + QStringList{pdf});
+        return QImage(png);
+    };
+    const QImage with = render("with.png", {});
+    const QImage without = render("without.png", {"-dNOTRANSPARENCY"});
+    ASSERT_FALSE(with.isNull());
+    EXPECT_EQ(with, without);
+}
+
+QString nameRecord(hb_face_t* face, unsigned id)
+{
+    char16_t text[2048] = {};
+    unsigned length = 2048;
+    hb_ot_name_get_utf16(face, hb_ot_name_id_t(id), HB_LANGUAGE_INVALID, &length, reinterpret_cast<uint16_t*>(text));
+    return QString::fromUtf16(text, length);
+}
+
+// The fonts embedded in the PDF keep the copyright and licence records of
+// the faces they come from.
+TEST(EmbeddedGlyphsInThePdf, KeepCopyrightAndLicenceRecords)
+{
+    QTemporaryDir dir;
+    PrintedTextPainter painter;
+    const QString pdf = writePdf(dir.filePath("sheet.pdf"), sheet("@IPAexMincho", false, false), painter);
+    run("mutool", {"extract", pdf}, dir.path());
+    const QStringList fonts = QDir(dir.path()).entryList({"font-*"});
+    ASSERT_EQ(fonts.size(), 1) << fonts.join(' ').toStdString();
+
+    QProcess fcMatch;
+    fcMatch.start("fc-match", {"-f", "%{file}", "IPAexMincho"});
+    fcMatch.waitForFinished();
+    hb_blob_t* originalBlob = hb_blob_create_from_file(fcMatch.readAllStandardOutput().constData());
+    hb_face_t* original = hb_face_create(originalBlob, 0);
+    hb_blob_t* embeddedBlob = hb_blob_create_from_file(dir.filePath(fonts.front()).toLocal8Bit().constData());
+    hb_face_t* embedded = hb_face_create(embeddedBlob, 0);
+    for (unsigned id : {0u, 13u, 14u}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(nameRecord(original, id).isEmpty());
+        EXPECT_EQ(nameRecord(embedded, id), nameRecord(original, id));
+    }
+    EXPECT_NE(nameRecord(embedded, 1), nameRecord(original, 1)) << "a derived font is renamed";
+    hb_face_destroy(embedded), hb_blob_destroy(embeddedBlob);
+    hb_face_destroy(original), hb_blob_destroy(originalBlob);
+}
+
+TEST(DrawingFont, EmbeddingFollowsTheFontsLicenceBits)
+{
+    struct Case {
+        quint16 fsType;
+        bool allowed;
+    };
+    for (const Case& c : {Case{0x0000, true}, Case{0x0002, false}, Case{0x0004, true}, Case{0x0008, true},
+                          Case{0x0200, false}, Case{0x0208, false}, Case{0x0100, true}}) {
+        QByteArray os2(96, '\0');
+        os2[8] = char(c.fsType >> 8), os2[9] = char(c.fsType);
+        EXPECT_EQ(platform::allowsEmbedding(os2), c.allowed) << std::hex << c.fsType;
+    }
+}
+
+}  // namespace
