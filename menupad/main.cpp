@@ -2,7 +2,7 @@
 // program's folder in the spreadsheet application.
 
 #include "app_font.h"
-#include "calc_application.h"
+#include "calc_module.h"
 #include "menu_window.h"
 #include "messages.h"
 #include "settings_file.h"
@@ -76,8 +76,10 @@ int main(int argc, char* argv[])
     const QString& programFolder = folder.path;
     const int option = menupad::readMinimiseOption(menupad::settingsFilePath(programFolder));
 
+    // Without the module (or the office's libraries) no server is
+    // registered: the window still shows, and a click says the office is missing.
     platform::AutomationRegistry registry;
-    platform::registerCalcServer(registry);
+    platform::loadCalcServer(registry, {QCoreApplication::applicationDirPath(), QStringLiteral(MENUPAD_MODULE_DIR)});
 
     menupad::MenuWindow window(programFolder, registry);
     window.setMinimiseOption(option);

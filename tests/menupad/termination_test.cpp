@@ -57,3 +57,39 @@ TEST(Termination, ASignalEndsTheProgramNormallyWithoutWritingTheSettingsFile)
         EXPECT_EQ(readAll(file.fileName()), settings);
     }
 }
+
+TEST(StartWithoutTheOffice, TheWindowShowsWithTheOfficeFolderHiddenWithOrWithoutTheModule)
+{
+    // A mount namespace of its own hides the office's program folder (and
+    // with it every UNO library) from the program only.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        GTEST_SKIP() << "unshare -m needs root";
+    for (bool withModule : {false, true}) {
+        SCOPED_TRACE(withModule ? "module beside the program" : "no module");
+        QTemporaryDir kit;
+        QTemporaryDir runtime;
+        const QString program = kit.filePath(QStringLiteral("menupad"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+        if (withModule)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(CALC_MODULE_PATH), kit.filePath(QStringLiteral("menupad_calc.so"))));
+
+        QProcess menupad;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        menupad.setProcessEnvironment(environment);
+        menupad.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount -t tmpfs none %1 && exec \"$0\"").arg(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)),
+                       program});
+        ASSERT_TRUE(menupad.waitForStarted(10000));
+        const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
+        ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000))
+            << menupad.readAllStandardError().toStdString();
+        QTest::qWait(500);
+        ASSERT_EQ(menupad.state(), QProcess::Running) << menupad.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(menupad.processId()), SIGTERM);
+        ASSERT_TRUE(menupad.waitForFinished(15000));
+        EXPECT_EQ(menupad.exitCode(), 0);
+    }
+}
