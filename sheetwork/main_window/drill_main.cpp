@@ -449,7 +449,9 @@ void DrillMain::previewCommand()
     std::optional<platform::FontChoice> chosenFace;
     if (heldFontChoice_ && services_.printerPage.fontName() == heldFaceName_)
         chosenFace = heldFontChoice_;
-    std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(printSettings(), chosenFace);
+    const printing::PrintSettings settings = printSettings();
+    std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(
+        settings, chosenFace, preview::defaultPrinterMargins(printing::pageSizeFor(settings.paper)));
     if (!pages) {
         services_.messages.inform(this, preview::kNothingToPreview);
         return;

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinter>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
@@ -58,9 +60,11 @@ PreviewPages::PreviewPages() = default;
 PreviewPages::~PreviewPages() = default;
 
 std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& settings,
-                                                 const std::optional<platform::FontChoice>& chosenFace)
+                                                 const std::optional<platform::FontChoice>& chosenFace,
+                                                 QMarginsF hardwareMarginsMm)
 {
     std::unique_ptr<PreviewPages> pages(new PreviewPages);
+    pages->sheetOffsetMm_ = QPointF(hardwareMarginsMm.left(), hardwareMarginsMm.top());
     pages->folder_ = std::make_unique<QTemporaryDir>();
     if (!pages->folder_->isValid())
         return nullptr;
@@ -101,6 +105,10 @@ QImage PreviewPages::renderPage(int page, double pixelsPerMm, bool marked) const
     QImage paper(image.size(), QImage::Format_RGB32);
     paper.fill(Qt::white);
     QPainter painter(&paper);
+    // On a printer with unprintable margins the whole sheet moves by them,
+    // and what then runs off the paper is lost.
+    const QPointF offset = sheetOffsetMm_ * pixelsPerMm;
+    painter.translate(offset);
     painter.drawImage(0, 0, image);
     if (marked) {
         painter.setRenderHint(QPainter::Antialiasing);
@@ -115,6 +123,17 @@ QImage PreviewPages::renderPage(int page, double pixelsPerMm, bool marked) const
         }
     }
     return paper;
+}
+
+QMarginsF defaultPrinterMargins(const QPageSize& paper)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return {};
+    printer.setPageSize(paper);
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    return layout.minimumMargins();
 }
 
 QImage PreviewPages::deskPage(int page, double pixelsPerMm) const

@@ -11,6 +11,9 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageSize>
+#include <QPointF>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -31,8 +34,11 @@ public:
     // Runs the print job with these settings (one copy, portrait) and, when
     // the teacher has chosen a face the printer page still holds, that
     // face's settings. Empty when the job fails (no or short print buffer).
+    // hardwareMarginsMm: the printer's unprintable margins, by which the
+    // printer page moves the whole sheet on paper (none for a PDF).
     static std::unique_ptr<PreviewPages> make(const printing::PrintSettings& settings,
-                                              const std::optional<platform::FontChoice>& chosenFace);
+                                              const std::optional<platform::FontChoice>& chosenFace,
+                                              QMarginsF hardwareMarginsMm = {});
     ~PreviewPages();
 
     int pageCount() const;
@@ -50,7 +56,12 @@ private:
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QPdfDocument> document_;
     std::vector<SheetWarning> warnings_;
+    QPointF sheetOffsetMm_;
 };
+
+// The unprintable margins the default printer reports for this paper, in
+// millimetres; none without a printer.
+QMarginsF defaultPrinterMargins(const QPageSize& paper);
 
 inline const QString kPreviewCaption = QStringLiteral("印刷プレビュー");
 inline const QString kNothingToPreview =

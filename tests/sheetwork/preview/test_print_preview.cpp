@@ -188,6 +188,35 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
     EXPECT_GT(compare(layout2->renderPage(0, kPixelsPerMm, false), layout1->renderPage(0, kPixelsPerMm, false)).differing, 0.004);
 }
 
+// A printer with unprintable margins moves the whole sheet by them, as the
+// printer page does; the preview shows it moved, marks included.
+TEST_F(PreviewTest, PrinterMarginsMoveTheSheetOnThePreviewPage)
+{
+    const QString sheet = QDir(folder).filePath("sheet.dat");
+    ASSERT_TRUE(writeWorksheet(sheet, worksheetLines(QStringLiteral("３年　漢字テスト　１　たしかめよう"))));
+    ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
+    const printing::PrintSettings settings{folder, {false, false, true, false}, 1, 1, 0, {}};
+    const auto plain = preview::PreviewPages::make(settings, std::nullopt);
+    const auto moved = preview::PreviewPages::make(settings, std::nullopt, QMarginsF(5, 3, 5, 3));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_EQ(plain->warnings().size(), 1u);
+    const QImage a = plain->renderPage(0, kPixelsPerMm, true);
+    const QImage b = moved->renderPage(0, kPixelsPerMm, true);
+    ASSERT_EQ(a.size(), b.size());
+    const int dx = 5 * kPixelsPerMm, dy = 3 * kPixelsPerMm;
+    int dark = 0, mismatched = 0;
+    for (int y = 0; y + dy < a.height(); ++y)
+        for (int x = 0; x + dx < a.width(); ++x) {
+            dark += qGray(a.pixel(x, y)) < 96;
+            mismatched += a.pixel(x, y) != b.pixel(x + dx, y + dy);
+        }
+    EXPECT_GT(dark, 1000);
+    EXPECT_EQ(mismatched, 0);
+    for (int y = 0; y < dy; ++y)
+        EXPECT_EQ(b.pixel(a.width() / 2, y), qRgb(255, 255, 255)) << "paper above the moved sheet";
+}
+
 TEST_F(PreviewTest, NoPrintBufferGivesNoPreview)
 {
     printing::PrintSettings settings;
