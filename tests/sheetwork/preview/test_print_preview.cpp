@@ -162,6 +162,8 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
             EXPECT_LE(std::abs(shown.width() - printed[page].width()), 1);
             EXPECT_LE(std::abs(shown.height() - printed[page].height()), 1);
             const Difference d = compare(shown, printed[page]);
+            RecordProperty(QStringLiteral("layout%1_page%2").arg(c.layoutIndex + 1).arg(page + 1).toStdString(),
+                           QStringLiteral("ink %1/%2 differing %3").arg(d.inkA).arg(d.inkB).arg(d.differing).toStdString());
             EXPECT_GT(d.inkB, 0.005) << "the printed page is not blank";
             // Poppler strokes hairlines a full pixel wide, Qt PDF anti-aliases
             // them lighter: the amount of ink differs, its places do not.
