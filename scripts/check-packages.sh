@@ -66,12 +66,12 @@ for sample in "${samples[@]}"; do
         fail "sheetwork --print $sample: $(cat "$scratch/print/stderr")"
     [ ! -s "$scratch/print/stderr" ] || fail "sheetwork --print $sample warned: $(cat "$scratch/print/stderr")"
     [ -s "$pdf" ] || fail "empty PDF for $sample"
-    # The first line of the sheet, compared without its blanks: pdftotext
-    # gives the ideographic space back as an ordinary one.
+    # The first line of the sheet, compared without blanks and line ends:
+    # pdftotext may give the words of one vertical line on lines of their own.
     heading=$(iconv -f CP932 -t UTF-8 "$sample" | sed -n '1{s/\r$//; s/　//g; s/ //g; p}')
     [ -n "$heading" ] || fail "no heading line in $sample"
-    text=$(pdftotext "$pdf" - | sed 's/　//g; s/ //g')
-    grep -qxF "$heading" <<<"$text" || fail "heading '$heading' of $sample not in the PDF's text"
+    text=$(pdftotext "$pdf" - | sed 's/　//g; s/ //g' | tr -d '\n\f')
+    grep -qF "$heading" <<<"$text" || fail "heading '$heading' of $sample not in the PDF's text"
     echo "$(basename "$sample"): $(stat -c %s "$pdf") bytes, heading '$heading' found"
 done
 
@@ -102,6 +102,7 @@ first_start() {
         viewable || { echo "no window \"$title\" of $program after 30 s:" >&2; cat "$log" >&2; kill "$pid"; exit 1; }
         echo "$program: window \"$title\" shown"
         readlink "/proc/$pid/cwd" >"$1.cwd"
+        cat "/proc/$pid/maps" >"$1.maps"
         kill -TERM "$pid"
         wait "$pid" || true
     ' "$program" "$home" "$title"
@@ -119,6 +120,10 @@ for sub in お金の計算１ お金の計算２ お金の計算３; do
     [ -d "$kit/$sub" ] || fail "no sub-folder $sub in $kit"
 done
 ls -la "$kit"
+# The office back end is a module of the package, loaded at the start.
+module=$(dpkg -L menupad | grep '/menupad_calc\.so$') || fail "the menupad package has no menupad_calc.so"
+grep -qF "$module" "$home.maps" || fail "menupad did not load $module"
+echo "menupad loaded $module"
 
 step "sheetwork: first start in a new home"
 home="$scratch/sheetwork-home"
