@@ -1,5 +1,7 @@
 #include "pdf_rendering.h"
 
+#include "../regular_files/regular_files.h"
+
 #include "printed_text.h"
 
 #include <QBuffer>
@@ -103,9 +105,16 @@ QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QP
 void writePdfFile(const QString& path, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                   PrintedTextPainter& textPainter, const QString& title)
 {
+    // Never onto a device or through a link into another file: QSaveFile
+    // would replace the one and write into the other.
+    if (const auto refused = checkReplaceable(path, AtLink::Refuse))
+        throw PrinterPageError(
+            QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。").arg(path, refused->reason).toStdString());
     QSaveFile file(path);
     auto fail = [&] {
-        throw PrinterPageError(("PDF ファイルを書き込めません: " + path + " (" + file.errorString() + ")").toStdString());
+        const QString reason = file.error() == QFileDevice::ResourceError ? QStringLiteral("ディスクの空きが足りません")
+                                                                         : file.errorString();
+        throw PrinterPageError(QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。").arg(path, reason).toStdString());
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();

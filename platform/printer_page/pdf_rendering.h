@@ -22,7 +22,8 @@ QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QP
                      PrintedTextPainter& textPainter, const QString& title);
 
 // Streams the PDF into a file beside path and renames it over path; throws
-// PrinterPageError and leaves any earlier file untouched on failure.
+// PrinterPageError and leaves any earlier file untouched on failure. A path
+// that is a link, a folder or a device is refused.
 void writePdfFile(const QString& path, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                   PrintedTextPainter& textPainter, const QString& title);
 

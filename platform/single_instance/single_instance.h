@@ -23,8 +23,16 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-// The folder that holds the locks: XDG_RUNTIME_DIR, else a private folder
-// of the user's that Qt creates with mode 0700.
+// The folder that holds the locks: XDG_RUNTIME_DIR when it is the user's own
+// with mode 0700, else "kit-runtime" in the user's cache folder, made with
+// mode 0700. Empty when neither can be had.
 QString runtimeLockFolder();
+
+// Call before the Qt application object exists. Without a usable
+// XDG_RUNTIME_DIR (unset, as for root in a plain shell, or not the user's
+// own), Qt warns in English on stderr at every start and falls back to
+// /tmp/runtime-<user>, which another user can make first. This points the
+// variable at the private folder runtimeLockFolder() would use.
+void providePrivateRuntimeFolder();
 
 }  // namespace platform

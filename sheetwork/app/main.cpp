@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     if (printing::isCommandLineRequest(arguments))
         return printing::runCommandLine(arguments);
 
+    platform::providePrivateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sheetwork"));
     QApplication::setDesktopFileName(QStringLiteral("sheetwork"));

@@ -3,13 +3,20 @@
 #include "../../platform/print_dialog/unattended_print_dialog.h"
 #include "../../platform/printer_page/printer_faces.h"
 #include "../../platform/printer_page/qt_printer_page.h"
+#include "../../platform/regular_files/regular_files.h"
+#include "../../platform/single_instance/single_instance.h"
 #include "../shuffle/shuffle.h"
+#include "../worksheet_files/cp932.h"
 #include "../worksheet_files/load.h"
+#include "../worksheet_files/print_buffer.h"
+#include "../worksheet_files/working_files.h"
 #include "print_command.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
@@ -108,6 +115,11 @@ ParseOutcome parse(const QStringList& arguments)
 
     Request request;
     request.pdfPath = parser.value(pdf);
+    if (parser.isSet(pdf) && request.pdfPath.isEmpty()) {
+        // An unset shell variable must not send the sheets to the printer.
+        outcome.error = QStringLiteral("--pdf には出力する PDF ファイルの名前を指定して下さい。");
+        return outcome;
+    }
     if (parser.isSet(paper)) {
         std::optional<PaperOptions> options = paperFromName(parser.value(paper));
         if (!options) {
@@ -142,6 +154,35 @@ ParseOutcome parse(const QStringList& arguments)
     return outcome;
 }
 
+// The PDF is written last, over whatever is at its path: checked before
+// anything is loaded, so a wrong --pdf costs no file.
+QString pdfPathProblem(const Request& request)
+{
+    if (request.pdfPath.isEmpty())
+        return {};
+    const QFileInfo pdf(request.pdfPath);
+    const QString pdfPath = QDir::cleanPath(pdf.absoluteFilePath());
+    for (const QString& file : request.files) {
+        const QFileInfo input(file);
+        if (platform::sameFile(request.pdfPath, file) || pdfPath == QDir::cleanPath(input.absoluteFilePath()))
+            return QStringLiteral("--pdf に、印刷する漢字データのファイル「%1」が指定されています。別の名前を指定して下さい。")
+                .arg(file);
+        for (const QString& working : {worksheet::kPrintBufferName, worksheet::kScratchFileName}) {
+            const QString workingPath = QDir::cleanPath(input.absolutePath() + u'/' + working);
+            if (pdfPath == workingPath || platform::sameFile(request.pdfPath, workingPath))
+                return QStringLiteral("--pdf に、作業用のファイル「%1」が指定されています。別の名前を指定して下さい。")
+                    .arg(working);
+        }
+    }
+    if (pdf.isSymLink())
+        return QStringLiteral("--pdf の「%1」はほかのファイルへのリンクです。PDF はリンク先に書きません。").arg(request.pdfPath);
+    if (pdf.exists() && !pdf.isFile())
+        return QStringLiteral("--pdf の「%1」は普通のファイルではないため、PDF を書けません。").arg(request.pdfPath);
+    if (!pdf.absoluteDir().exists())
+        return QStringLiteral("--pdf のフォルダ「%1」が見つかりません。").arg(pdf.absolutePath());
+    return {};
+}
+
 // Fonts and the print system need a QGuiApplication; a run from a shell has
 // none yet and may have no display.
 class GuiApplicationForCommandLine {
@@ -152,6 +193,7 @@ public:
             return;
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        platform::providePrivateRuntimeFolder();
         own_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
     bool usable() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -180,44 +222,95 @@ private:
 };
 
 // The shuffle's window, for a run without one: the folder and file of the
-// data file being printed; the texts it would show go nowhere.
+// data file being printed; the texts it would show go nowhere, and the cause
+// of a failure is told by the caller.
 class CommandLineShuffleHost final : public shuffle::ShuffleHost {
 public:
-    CommandLineShuffleHost(QString folder, QString fileName)
-        : folder_(std::move(folder)), fileName_(std::move(fileName))
+    CommandLineShuffleHost(QString folder, QString fileName, QString workingFolder)
+        : folder_(std::move(folder)), fileName_(std::move(fileName)), workingFolder_(std::move(workingFolder))
     {
     }
     QString dataFolder() const override { return folder_; }
+    QString workingFolder() const override { return workingFolder_; }
     QString selectedFileName() const override { return fileName_; }
     void setText1(const QString&) override {}
     void setText2(const QString&) override {}
-    void reportShuffleFailure() override { reportError(shuffle::kMainWindowShuffleFailure); }
+    void reportShuffleFailure() override {}
 
 private:
     QString folder_;
     QString fileName_;
+    QString workingFolder_;
+};
+
+bool answersWanted(const PrintSettings& settings)
+{
+    return settings.layoutIndex == 1 ? settings.check1 != 0 : settings.check1 == 1;
+}
+
+// Buffer lines the job reads: the sheet, and the answers when wanted.
+int linesNeeded(const PrintSettings& settings) { return answersWanted(settings) ? 23 : 13; }
+
+// Where each file's working files go. A folder we may write keeps them, as a
+// click in the window would; from a read-only folder (a CD, a locked share)
+// they go to a private temporary folder, removed when the run ends.
+class WorkingFolders {
+public:
+    QString forDataFolder(const QString& dataFolder)
+    {
+        if (platform::folderWritable(dataFolder))
+            return dataFolder;
+        if (!private_)
+            private_ = std::make_unique<QTemporaryDir>();
+        return private_->isValid() ? private_->path() : dataFolder;
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> private_;
 };
 
 bool printFile(const QString& file, const Request& request, platform::PrinterPage& page,
-               platform::PrintDialog& dialog, PrintSettings settings)
+               platform::PrintDialog& dialog, PrintSettings settings, WorkingFolders& workingFolders)
 {
     const QFileInfo info(file);
-    settings.dataFolder = info.absolutePath();
+    const QString dataFolder = info.absolutePath();
+    const QString working = workingFolders.forDataFolder(dataFolder);
+    settings.dataFolder = working;
 
+    // From the load to the print, no other run uses this folder's working files.
+    const auto lock = worksheet::lockWorkingFiles(working);
+    if (!lock) {
+        reportError(worksheet::describe(worksheet::folderBusy(working)));
+        return false;
+    }
     const worksheet::Result<worksheet::FileText> loaded =
-        worksheet::loadIntoPrintBuffer(settings.dataFolder, info.fileName());
+        worksheet::loadIntoPrintBuffer(dataFolder, info.fileName(), working);
     if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
         reportError(worksheet::describe(*error));
-        reportError(kPrintFailedMessage);
         return false;
     }
     if (request.shuffle) {
-        CommandLineShuffleHost host(settings.dataFolder, info.fileName());
-        if (!shuffle::runShuffle(host))
+        CommandLineShuffleHost host(dataFolder, info.fileName(), working);
+        QString cause;
+        if (!shuffle::runShuffle(host, shuffle::systemRandom(), &cause)) {
+            reportError(cause);
             return false;
+        }
+    } else {
+        // The buffer holds the file's lines and one empty line.
+        const int fileLines = static_cast<int>(worksheet::splitLines(std::get<worksheet::FileText>(loaded).text).size());
+        if (fileLines + 1 < linesNeeded(settings)) {
+            reportError(QStringLiteral("「%1」は%2行しかないため、印刷できません（%3行が必要です）。")
+                            .arg(file)
+                            .arg(fileLines)
+                            .arg(answersWanted(settings) ? QStringLiteral("解答も印刷するには23")
+                                                         : QStringLiteral("問題だけなら13")));
+            return false;
+        }
     }
-    if (!runPrintCommand(settings, page, dialog, nullptr)) {
-        reportError(QStringLiteral("%1: %2").arg(file, kPrintFailedMessage));
+    QString cause;
+    if (!runPrintCommand(settings, page, dialog, nullptr, &cause)) {
+        reportError(QStringLiteral("%1: %2").arg(file, cause));
         return false;
     }
     return true;
@@ -261,15 +354,15 @@ int runRequest(const Request& request)
             settings.dialogFaceName = chosen->faceName;
         }
 
+        WorkingFolders workingFolders;
         for (const QString& file : request.files)
-            if (!printFile(file, request, *page, dialog, settings))
+            if (!printFile(file, request, *page, dialog, settings, workingFolders))
                 return kExitFailed;  // the page goes without commit: no PDF
 
         if (!request.pdfPath.isEmpty())
             page->commit();
         return kExitOk;
     } catch (const platform::PrinterPageError& error) {
-        reportError(kPrintFailedMessage);
         reportError(QString::fromStdString(error.what()));
         return kExitFailed;
     }
@@ -292,6 +385,10 @@ int runCommandLine(const QStringList& arguments)
     }
     if (!outcome.request) {
         reportError(outcome.error);
+        return kExitUsage;
+    }
+    if (const QString problem = pdfPathProblem(*outcome.request); !problem.isEmpty()) {
+        reportError(problem);
         return kExitUsage;
     }
     return runRequest(*outcome.request);

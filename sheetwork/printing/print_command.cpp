@@ -4,6 +4,7 @@
 #include "../layouts/module3.h"
 #include "../layouts/sheet_layout.h"
 #include "../worksheet_files/file_ops.h"
+#include "../worksheet_files/print_buffer.h"
 #include "../worksheet_files/working_files.h"
 #include "answers.h"
 
@@ -32,7 +33,7 @@ bool answerSheetWanted(const PrintSettings& settings) { return settings.layoutIn
 
 std::unique_ptr<worksheet::LineReader> openPrintBuffer(const QString& dataFolder)
 {
-    auto opened = worksheet::LineReader::open(worksheet::joinPath(dataFolder, worksheet::kPrintBufferName));
+    auto opened = worksheet::openPrintBuffer(dataFolder);
     if (auto* error = std::get_if<worksheet::FileError>(&opened))
         throw PrintStopped(worksheet::describe(*error).toStdString());
     return std::move(std::get<std::unique_ptr<worksheet::LineReader>>(opened));
@@ -98,7 +99,7 @@ void printJob(const PrintSettings& settings, platform::PrinterPage& page, platfo
     const std::optional<platform::PrintDialogChoice> choice =
         dialog.show(dialogParent, platform::kPrintDialogFlags, pageSizeFor(settings.paper));
     if (!choice)
-        throw PrintStopped("cancelled");
+        throw PrintStopped("印刷がキャンセルされました。");
     page.setCopies(choice->copies);
     page.setOrientation(choice->orientation);
 
@@ -153,16 +154,22 @@ QPageSize pageSizeFor(const PaperOptions& paper)
 }
 
 bool runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page, platform::PrintDialog& dialog,
-                     QWidget* dialogParent)
+                     QWidget* dialogParent, QString* cause)
 {
     // Cancel, a missing or short buffer and every printer failure end here,
     // where the caller turns false into the one message.
+    QString why;
     try {
         printJob(settings, page, dialog, dialogParent);
         return true;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const layouts::BufferExhausted& error) {
+        why = QStringLiteral("印刷するデータに%1行目がありません。").arg(error.lineNumber());
+    } catch (const std::exception& error) {
+        why = QString::fromStdString(error.what());
     }
+    if (cause)
+        *cause = why;
+    return false;
 }
 
 std::optional<platform::FontChoice> runFontCommand(platform::PrinterPage& page, platform::FontDialog& dialog,

@@ -36,9 +36,10 @@ inline const QString kPrintFailedMessage = QStringLiteral(
     "印刷するデータが読み込まれていないか、キャンセルボタンが押されたため、印刷を中止しました。");
 
 // Returns true when every document was sent; on false the caller shows
-// kPrintFailedMessage. A document already started is discarded.
+// kPrintFailedMessage, or, without a window, what cause says. A document
+// already started is discarded.
 bool runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page,
-                     platform::PrintDialog& dialog, QWidget* dialogParent);
+                     platform::PrintDialog& dialog, QWidget* dialogParent, QString* cause = nullptr);
 
 // Shows the font dialog and copies the choice to the printer page. Returns
 // the choice for the window to hold; empty on Cancel or failure (silent).

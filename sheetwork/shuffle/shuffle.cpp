@@ -1,6 +1,7 @@
 #include "shuffle.h"
 
 #include "../worksheet_files/file_ops.h"
+#include "../worksheet_files/print_buffer.h"
 #include "../worksheet_files/working_files.h"
 
 #include <array>
@@ -26,13 +27,7 @@ const QString kLineEnd = QStringLiteral("\r\n");
 // other entries stay empty.
 using PickTable = std::array<int, 31>;
 
-// The data file opened afresh, from its start, for every line taken.
-std::unique_ptr<LineReader> openFromStart(const QString& path) {
-    auto opened = LineReader::open(path);
-    if (std::holds_alternative<FileError>(opened))
-        return nullptr;
-    return std::move(std::get<std::unique_ptr<LineReader>>(opened));
-}
+constexpr int kLinesNeeded = 23;
 
 // Reads lines 1 to `lineNumber`; empty when the file ends before it.
 std::optional<QString> readThrough(LineReader& reader, int lineNumber) {
@@ -67,29 +62,71 @@ public:
     ShuffleRun(ShuffleHost& host, RandomSource& random)
         : host_(host),
           random_(random),
-          scratch_(worksheet::joinPath(host.dataFolder(), worksheet::kScratchFileName)),
-          printBuffer_(worksheet::joinPath(host.dataFolder(), worksheet::kPrintBufferName)) {}
+          workingFolder_(host.workingFolder()),
+          scratch_(worksheet::joinPath(workingFolder_, worksheet::kScratchFileName)),
+          printBuffer_(worksheet::joinPath(workingFolder_, worksheet::kPrintBufferName)) {}
 
     bool run() {
+        const auto lock = worksheet::lockWorkingFiles(workingFolder_);
+        if (!lock)
+            return failed(worksheet::describe(worksheet::folderBusy(workingFolder_)));
         return removeLeftoverScratch() && removePrintBuffer() && readHeading() && takeQuestions() &&
                takeAnswers() && readResult() && rewriteScratch() && renameScratchToPrintBuffer();
     }
 
+    const QString& cause() const { return cause_; }
+
 private:
+    bool failed(const QString& cause) {
+        cause_ = cause;
+        return false;
+    }
+    bool failed(const FileError& error) { return failed(worksheet::describe(error)); }
+
+    // A link left there, dangling or not, goes too: the appends must start
+    // a file of our own in this folder.
     bool removeLeftoverScratch() {
-        return !worksheet::fileExists(scratch_) || !worksheet::deleteFile(scratch_);
+        if (!worksheet::entryExists(scratch_))
+            return true;
+        if (const auto error = worksheet::deleteFile(scratch_))
+            return failed(*error);
+        return true;
     }
 
     // Deleting the buffer is also the test that data was loaded here.
-    bool removePrintBuffer() { return !worksheet::deleteFile(printBuffer_); }
+    bool removePrintBuffer() {
+        if (worksheet::deleteFile(printBuffer_))
+            return failed(kMainWindowShuffleFailure);
+        worksheet::forgetPrintBuffer(workingFolder_);
+        return true;
+    }
+
+    // The data file opened afresh, from its start, for every line taken.
+    std::unique_ptr<LineReader> openFromStart(const QString& path) {
+        auto opened = LineReader::open(path);
+        if (const auto* error = std::get_if<FileError>(&opened)) {
+            failed(*error);
+            return nullptr;
+        }
+        return std::move(std::get<std::unique_ptr<LineReader>>(opened));
+    }
+
+    bool tooFewLines(const LineReader& reader) {
+        return failed(QStringLiteral("「%1」は%2行しかないため、並べ替えできません（%3行が必要です）。")
+                          .arg(host_.selectedFileName())
+                          .arg(reader.lineCount())
+                          .arg(kLinesNeeded));
+    }
 
     // Shows the selected name in Text1 and opens that data file from its
     // start; null when nothing is selected or the file cannot be read.
     std::unique_ptr<LineReader> reopenSelectedFile() {
         const QString name = host_.selectedFileName();
         host_.setText1(name);
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            failed(QStringLiteral("並べ替える漢字データのファイルが選ばれていません。"));
             return nullptr;
+        }
         return openFromStart(worksheet::joinPath(host_.dataFolder(), name));
     }
 
@@ -101,7 +138,7 @@ private:
         for (int line = 1; line <= kHeadingLines; ++line) {
             const auto text = reader->nextLine();
             if (!text)
-                return false;
+                return tooFewLines(*reader);
             heading_ += *text + kLineEnd;
         }
         host_.setText2(heading_);
@@ -135,9 +172,11 @@ private:
     bool takeLine(LineReader& reader, int lineNumber) {
         const auto line = readThrough(reader, lineNumber);
         if (!line)
-            return false;
+            return tooFewLines(reader);
         host_.setText2(*line);
-        return !worksheet::appendLine(scratch_, *line, scratchEncoding_);
+        if (const auto error = worksheet::appendLine(scratch_, *line, scratchEncoding_))
+            return failed(*error);
+        return true;
     }
 
     bool readResult() {
@@ -154,13 +193,22 @@ private:
     // The lines came from the data file; only its invalid bytes (U+FFFD)
     // could fail to go back, and they are written as "?".
     bool rewriteScratch() {
-        return !worksheet::writeText(scratch_, result_, worksheet::OnUnrepresentable::Substitute, scratchEncoding_);
+        resultBytes_ = worksheet::fileBytesOf(result_, scratchEncoding_);
+        if (const auto error = worksheet::writeFileBytes(scratch_, resultBytes_))
+            return failed(*error);
+        return true;
     }
 
-    bool renameScratchToPrintBuffer() { return !worksheet::renameFile(scratch_, printBuffer_); }
+    bool renameScratchToPrintBuffer() {
+        if (const auto error = worksheet::renameFile(scratch_, printBuffer_))
+            return failed(*error);
+        worksheet::rememberPrintBuffer(workingFolder_, resultBytes_);
+        return true;
+    }
 
     ShuffleHost& host_;
     RandomSource& random_;
+    const QString workingFolder_;
     const QString scratch_;
     const QString printBuffer_;
     QString heading_;
@@ -168,7 +216,9 @@ private:
     // A UTF-8 data file's lines go into a UTF-8 buffer: CP932 would lose
     // the characters it cannot hold.
     worksheet::TextEncoding scratchEncoding_ = worksheet::TextEncoding::Cp932;
+    QByteArray resultBytes_;
     PickTable picks_{};
+    QString cause_;
 };
 
 // Mersenne Twister whose reseed stirs a fine clock reading into the state it
@@ -212,9 +262,12 @@ RandomSource& systemRandom() {
     return source;
 }
 
-bool runShuffle(ShuffleHost& host, RandomSource& random) {
-    if (ShuffleRun(host, random).run())
+bool runShuffle(ShuffleHost& host, RandomSource& random, QString* cause) {
+    ShuffleRun run(host, random);
+    if (run.run())
         return true;
+    if (cause)
+        *cause = run.cause();
     host.reportShuffleFailure();
     return false;
 }

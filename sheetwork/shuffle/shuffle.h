@@ -12,6 +12,9 @@ class ShuffleHost {
 public:
     virtual ~ShuffleHost() = default;
     virtual QString dataFolder() const = 0;        // Dir1's path
+    // Where drill.da0 and drill.da1 lie: the data folder, unless a run
+    // without a window keeps them in a private folder.
+    virtual QString workingFolder() const { return dataFolder(); }
     virtual QString selectedFileName() const = 0;  // File1's selection, empty when none
     virtual void setText1(const QString& text) = 0;
     virtual void setText2(const QString& text) = 0;
@@ -28,8 +31,11 @@ public:
 
 RandomSource& systemRandom();
 
-// Returns true on success; on failure calls host.reportShuffleFailure().
-bool runShuffle(ShuffleHost& host, RandomSource& random = systemRandom());
+// Returns true on success; on failure calls host.reportShuffleFailure() and,
+// when cause is given, puts there in Japanese what went wrong. The working
+// folder is locked from the first step to the last, so runs of two programs
+// never mix their lines.
+bool runShuffle(ShuffleHost& host, RandomSource& random = systemRandom(), QString* cause = nullptr);
 
 inline const QString kMainWindowShuffleFailure = QStringLiteral("並べ替えるデータが読み込まれていません。");
 inline const QString kEditorShuffleFailure = QStringLiteral("並べ替えるデータが読み込まれていません");

@@ -3,9 +3,10 @@
 #include "cp932.h"
 #include "text_encoding.h"
 
+#include "../../platform/regular_files/regular_files.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace worksheet {
 namespace {
@@ -16,30 +17,29 @@ FileError failure(FileError::Kind kind, const QString& path, const QString& deta
     return FileError{kind, path, detail};
 }
 
-// Reads at most kMaxTextFileBytes. The size is checked before reading so a
-// huge file costs nothing, and again after, for files that grow or lie about
-// their size (devices, files being written).
-Result<QByteArray> readBytes(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return failure(FileError::Kind::NotFound, path);
-    if (info.isDir())
-        return failure(FileError::Kind::Unreadable, path);
-    if (info.size() > kMaxTextFileBytes)
-        return failure(FileError::Kind::TooLarge, path);
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // The file may have vanished since it was listed.
-        const auto kind = QFile::exists(path) ? FileError::Kind::Unreadable : FileError::Kind::NotFound;
-        return failure(kind, path, file.errorString());
+FileError::Kind kindOf(platform::FileFailure::Kind kind) {
+    using Platform = platform::FileFailure::Kind;
+    switch (kind) {
+    case Platform::NotFound: return FileError::Kind::NotFound;
+    case Platform::NotRegular: return FileError::Kind::NotRegular;
+    case Platform::TooLarge: return FileError::Kind::TooLarge;
+    case Platform::Unreadable: return FileError::Kind::Unreadable;
+    case Platform::Unwritable: return FileError::Kind::Unwritable;
     }
-    QByteArray bytes = file.read(kMaxTextFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failure(FileError::Kind::Unreadable, path, file.errorString());
-    if (bytes.size() > kMaxTextFileBytes)
-        return failure(FileError::Kind::TooLarge, path);
-    return bytes;
+    return FileError::Kind::Unwritable;
+}
+
+FileError failure(const platform::FileFailure& failed, const QString& path) {
+    return failure(kindOf(failed.kind), path, failed.reason);
+}
+
+// Reads at most kMaxTextFileBytes, and only from a regular file: a FIFO or a
+// device is refused at once instead of being waited on or read forever.
+Result<QByteArray> readBytes(const QString& path) {
+    auto read = platform::readRegularFile(path, kMaxTextFileBytes);
+    if (const auto* failed = std::get_if<platform::FileFailure>(&read))
+        return failure(*failed, path);
+    return std::get<QByteArray>(std::move(read));
 }
 
 struct FileLines {
@@ -105,33 +105,30 @@ Result<FileText> readWholeText(const QString& path) {
     return whole;
 }
 
+QByteArray fileBytesOf(const QString& text, TextEncoding encoding, QString* unrepresentable) {
+    return encodeFileText(withCrLfLineEnds(text) + kLineEnd, encoding, unrepresentable);
+}
+
 Status writeText(const QString& path, const QString& text, OnUnrepresentable onUnrepresentable,
                  TextEncoding encoding) {
     QString unrepresentable;
-    const QByteArray bytes = encodeFileText(withCrLfLineEnds(text) + kLineEnd, encoding, &unrepresentable);
+    const QByteArray bytes = fileBytesOf(text, encoding, &unrepresentable);
     if (!unrepresentable.isEmpty() && onUnrepresentable == OnUnrepresentable::Refuse)
         return failure(FileError::Kind::Unrepresentable, path, unrepresentable);
+    return writeFileBytes(path, bytes);
+}
 
-    // A temporary file beside the target, renamed over it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failure(FileError::Kind::Unwritable, path, file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        return failure(FileError::Kind::Unwritable, path, file.errorString());
+Status writeFileBytes(const QString& path, const QByteArray& bytes) {
+    // A link at the path is replaced itself, never written through.
+    if (auto failed = platform::replaceRegularFile(path, bytes, platform::AtLink::ReplaceLink))
+        return failure(*failed, path);
     return std::nullopt;
 }
 
 Status appendLine(const QString& path, const QString& line, TextEncoding encoding) {
     const QByteArray bytes = encodeFileText(line + kLineEnd, encodingToAppend(path, encoding));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return failure(FileError::Kind::Unwritable, path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return failure(FileError::Kind::Unwritable, path, file.errorString());
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return failure(FileError::Kind::Unwritable, path, file.errorString());
+    if (auto failed = platform::appendToRegularFile(path, bytes))
+        return failure(*failed, path);
     return std::nullopt;
 }
 
@@ -143,7 +140,9 @@ Status renameFile(const QString& from, const QString& to) {
 }
 
 Status deleteFile(const QString& path) {
-    if (!fileExists(path))
+    // A link, dangling or not, is removed itself; a folder is not a file.
+    const QFileInfo entry(path);
+    if (!platform::entryExists(path) || (entry.isDir() && !entry.isSymLink()))
         return failure(FileError::Kind::NotFound, path);
     QFile file(path);
     if (!file.remove())
@@ -155,12 +154,21 @@ bool fileExists(const QString& path) {
     return QFileInfo(path).isFile();
 }
 
+bool entryExists(const QString& path) {
+    return platform::entryExists(path);
+}
+
 Result<std::unique_ptr<LineReader>> LineReader::open(const QString& path) {
     auto read = readLines(path);
     if (auto* error = std::get_if<FileError>(&read))
         return *error;
     FileLines& file = std::get<FileLines>(read);
     return std::unique_ptr<LineReader>(new LineReader(std::move(file.lines), file.encoding));
+}
+
+std::unique_ptr<LineReader> LineReader::fromBytes(const QByteArray& bytes) {
+    FileText decoded = decodeFileBytes(bytes);
+    return std::unique_ptr<LineReader>(new LineReader(splitLines(decoded.text), decoded.encoding));
 }
 
 std::optional<QString> LineReader::nextLine() {
@@ -171,17 +179,23 @@ std::optional<QString> LineReader::nextLine() {
 
 QString describe(const FileError& error) {
     const QString name = QFileInfo(error.path).fileName();
+    const QString because = error.detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(error.detail);
     switch (error.kind) {
     case FileError::Kind::NotFound:
         return QStringLiteral("ファイル「%1」が見つかりません。").arg(name);
     case FileError::Kind::Unreadable:
-        return QStringLiteral("ファイル「%1」を読み込めません。").arg(name);
+        return QStringLiteral("ファイル「%1」を読み込めません%2。").arg(name, because);
+    case FileError::Kind::NotRegular:
+        return QStringLiteral("「%1」は普通のファイルではないため、使えません%2。").arg(name, because);
+    case FileError::Kind::Busy:
+        return QStringLiteral("フォルダ「%1」は、ほかの sheetwork が使っています。しばらくしてから、やり直して下さい。")
+            .arg(name);
     case FileError::Kind::TooLarge:
         return QStringLiteral("ファイル「%1」は大きすぎるため読み込めません（%2 KB まで）。")
             .arg(name)
             .arg(kMaxTextFileBytes / 1024);
     case FileError::Kind::Unwritable:
-        return QStringLiteral("ファイル「%1」に書き込めません。元のファイルはそのままです。").arg(name);
+        return QStringLiteral("ファイル「%1」に書き込めません%2。元のファイルはそのままです。").arg(name, because);
     case FileError::Kind::NotDeleted:
         return QStringLiteral("ファイル「%1」を削除できません。").arg(name);
     case FileError::Kind::NotRenamed:

@@ -16,10 +16,20 @@
 namespace worksheet {
 
 struct FileError {
-    enum class Kind { NotFound, Unreadable, TooLarge, Unwritable, NotDeleted, NotRenamed, Unrepresentable };
+    enum class Kind {
+        NotFound,
+        Unreadable,
+        TooLarge,
+        Unwritable,
+        NotDeleted,
+        NotRenamed,
+        Unrepresentable,
+        NotRegular,  // a folder, FIFO or device where a file belongs, or a link where none may be
+        Busy,        // another run holds the data folder
+    };
     Kind kind;
     QString path;
-    QString detail;  // for Unrepresentable: the characters CP932 cannot hold
+    QString detail;  // Unrepresentable: the characters CP932 cannot hold; else the cause, in Japanese
 };
 
 template <typename T>
@@ -46,7 +56,10 @@ Result<FileText> readWholeText(const QString& path);
 enum class OnUnrepresentable { Refuse, Substitute };
 
 // Write a text box's content and one more CR LF, replacing the file
-// atomically: a failure leaves the old file whole. Every line end in the
+// atomically: every write is checked and flushed before the rename, so a
+// failure (a full disk) leaves the old file byte for byte and no temporary
+// file. A symbolic link at the path is replaced itself, never written
+// through; a folder, FIFO or device there is refused (NotRegular). Every line end in the
 // text is written as CR LF (a lone LF only where the text has no CR LF: in
 // a text with CR LF it is part of its line and stays). Text that CP932
 // cannot hold is refused (Kind::Unrepresentable) and nothing is written,
@@ -55,22 +68,32 @@ Status writeText(const QString& path, const QString& text,
                  OnUnrepresentable onUnrepresentable = OnUnrepresentable::Refuse,
                  TextEncoding encoding = TextEncoding::Cp932);
 
+// The bytes writeText writes for a text (line ends CR LF, one more CR LF).
+QByteArray fileBytesOf(const QString& text, TextEncoding encoding = TextEncoding::Cp932,
+                       QString* unrepresentable = nullptr);
+Status writeFileBytes(const QString& path, const QByteArray& bytes);
+
 // Append one line and CR LF; creates the file when absent (with the UTF-8
 // byte-order mark first, for Utf8WithBom). Characters CP932 cannot hold
-// become "?" (the line was read from a file).
+// become "?" (the line was read from a file). A failed append leaves the
+// file as it was; a link at the path is refused.
 Status appendLine(const QString& path, const QString& line, TextEncoding encoding = TextEncoding::Cp932);
 
 Status renameFile(const QString& from, const QString& to);
 Status deleteFile(const QString& path);  // a missing file is a failure
 bool fileExists(const QString& path);     // a regular file (not a folder)
+bool entryExists(const QString& path);    // anything, a dangling link included
 
 // Reads numbered lines strictly forward from line 1.
 class LineReader {
 public:
     static Result<std::unique_ptr<LineReader>> open(const QString& path);
+    // The lines of bytes as a file holding them would give.
+    static std::unique_ptr<LineReader> fromBytes(const QByteArray& bytes);
     // The next line without its end; empty optional at the end of the file.
     std::optional<QString> nextLine();
     int linesRead() const { return linesRead_; }
+    int lineCount() const { return static_cast<int>(lines_.size()); }
     TextEncoding encoding() const { return encoding_; }
 
 private:

@@ -1,12 +1,19 @@
 #include "load.h"
 
+#include "print_buffer.h"
 #include "working_files.h"
 
 namespace worksheet {
 
-Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName) {
+Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName,
+                                     const QString& workingFolder) {
+    const QString working = workingFolder.isEmpty() ? dataFolder : workingFolder;
+    const auto lock = lockWorkingFiles(working);
+    if (!lock)
+        return folderBusy(working);
+
     // Usually there is no scratch file to delete; that is not a failure.
-    [[maybe_unused]] const Status noScratchFile = deleteFile(joinPath(dataFolder, kScratchFileName));
+    [[maybe_unused]] const Status noScratchFile = deleteFile(joinPath(working, kScratchFileName));
 
     Result<FileText> read = readWholeText(joinPath(dataFolder, fileName));
     if (std::holds_alternative<FileError>(read))
@@ -15,9 +22,10 @@ Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& f
     // The text came from a file: only bytes that were invalid there can fail
     // to go back, and they must not stop the load. A UTF-8 file's buffer is
     // UTF-8 too, so no character is lost on the way to paper.
-    if (Status written = writeText(joinPath(dataFolder, kPrintBufferName), file.text, OnUnrepresentable::Substitute,
-                                   printBufferEncoding(file.encoding)))
+    const QByteArray bytes = fileBytesOf(file.text, printBufferEncoding(file.encoding));
+    if (Status written = writeFileBytes(joinPath(working, kPrintBufferName), bytes))
         return *written;
+    rememberPrintBuffer(working, bytes);
     return read;
 }
 

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Points the runtime folder at a private temporary folder for one test.
@@ -58,6 +61,49 @@ TEST_F(SingleInstanceTest, LockOfACrashedInstanceDoesNotBlock)
     stale.close();
 
     EXPECT_NE(platform::SingleInstanceLock::acquire("kitprogram"), nullptr);
+}
+
+// Without a usable XDG_RUNTIME_DIR (unset, or a folder another user made)
+// the lock goes to a folder of the user's own, mode 0700, in the cache folder,
+// and still keeps a second instance out.
+TEST(SingleInstanceFallback, AnotherUsersRuntimeFolderCannotSwitchTheLockOff)
+{
+    QTemporaryDir home, foreign;
+    ASSERT_TRUE(home.isValid() && foreign.isValid());
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit());
+    QFile::setPermissions(foreign.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const bool otherOwner = ::chown(QFile::encodeName(foreign.path()).constData(), 65534, 65534) == 0;
+
+    struct Case {
+        const char* what;
+        QByteArray runtime;  // empty: unset
+    };
+    std::vector<Case> cases{{"unset", {}}};
+    if (otherOwner)
+        cases.push_back({"another user's folder", foreign.path().toLocal8Bit()});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", c.runtime);
+        const QString folder = platform::runtimeLockFolder();
+        EXPECT_EQ(folder, home.filePath("cache/kit-runtime"));
+        struct stat entry {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &entry), 0);
+        EXPECT_EQ(entry.st_uid, ::geteuid());
+        EXPECT_EQ(entry.st_mode & 0777, 0700u);
+
+        auto first = platform::SingleInstanceLock::acquire("kitprogram");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(platform::SingleInstanceLock::acquire("kitprogram"), nullptr);
+    }
+    qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    qputenv("XDG_CACHE_HOME", previousCache);
+    if (previousCache.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

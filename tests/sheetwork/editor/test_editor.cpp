@@ -448,13 +448,16 @@ TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
     clickFile(*window, "sheet.dat");  // its print buffer cannot be written either
     messages.shown.clear();
     typeName(*window, "sheet.dat");
-    typeText(*window, QString(20000, QChar(u'字')));
+    // A sheet of the usual size: Qt would have held it in its buffer and
+    // reported the failed flush as success.
+    typeText(*window, QStringLiteral("新しい問題の行です\n").repeated(30));
     messages.answers = {true};
     press(*window, "Command3");
 
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].text, QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません"));
     EXPECT_EQ(readBytes(disk + "/sheet.dat"), old);
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "sheet.dat"}));
     EXPECT_TRUE(window->isVisible());
 }
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -606,6 +607,45 @@ TEST_F(MainWindowTest, PleaseWaitWindowLooksAsDesigned)
     DrillMain* fresh = nullptr;
     ASSERT_TRUE(kit_test::waitUntil([&] { return (fresh = findVisibleMainWindow(nullptr)) != nullptr; }, 3000));
     delete fresh;
+}
+
+// The print buffer is shared by every run in the folder; the window still
+// prints the sheet it shows after a command-line run rewrote the buffer.
+TEST_F(MainWindowTest, PrintsTheSheetItShowsWhenACommandLineRunRewroteTheBufferMeanwhile)
+{
+    QStringList sheetA = worksheetLines(23), sheetB = worksheetLines(23);
+    sheetA[0] = QStringLiteral("窓のシート");
+    sheetB[0] = QStringLiteral("コマンドのシート");
+    ASSERT_TRUE(writeBytes(path("a.dat"), crlfBytes(sheetA)));
+    ASSERT_TRUE(writeBytes(path("b.dat"), crlfBytes(sheetB)));
+    auto printedHeadings = [&] {
+        QStringList headings;
+        for (const platform::RecordedCall& call : page.calls)
+            if (call.op == QLatin1String("Print") && (call.text == sheetA[0] || call.text == sheetB[0]))
+                headings << call.text;
+        return headings;
+    };
+
+    for (const bool shuffled : {false, true}) {
+        SCOPED_TRACE(shuffled ? "after a shuffle" : "after a load");
+        auto window = makeWindow();
+        clickFile(*window, QStringLiteral("a.dat"));
+        if (shuffled)
+            window->shuffleCommand();
+        ASSERT_TRUE(messages.shown.empty());
+
+        QProcess other;
+        other.start(QStringLiteral(SHEETWORK_PRINT_CLI),
+                    {"--print", "--pdf", data.filePath("b.pdf"), "--shuffle", path("b.dat")});
+        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+        ASSERT_TRUE(readBytes(path(worksheet::kPrintBufferName)).startsWith(worksheet::encodeCp932(sheetB[0])));
+
+        page.calls.clear();
+        window->printCommand();
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_EQ(printedHeadings(), QStringList({sheetA[0], sheetA[0]}));  // the sheet and the answer sheet
+    }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include "../../../sheetwork/worksheet_files/cp932.h"
+
+#include <sys/mount.h>
+
 namespace {
 
 struct Outcome {
@@ -18,13 +22,17 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome runCli(const QStringList& arguments)
+// As from a plain root shell: no display, no runtime folder.
+Outcome runCli(const QStringList& arguments, const QList<QPair<QString, QString>>& extra = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
+    environment.remove("XDG_RUNTIME_DIR");
+    for (const auto& [name, value] : extra)
+        environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(SHEETWORK_PRINT_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(120000));
@@ -60,6 +68,7 @@ TEST(CommandLine, EveryDocumentOfEveryFileIntoOnePdfInOrder)
     const Outcome run = runCli({"--print", "--pdf", pdf, "--paper", "B5", "--red",
                                 first.path() + "/one.dat", second.path() + "/two.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, QString());
     EXPECT_EQ(pageCount(pdf), 4);  // layout 1 with answers: two sheets per file
 
     const auto words = pdf_reading::words(pdf);
@@ -80,29 +89,75 @@ TEST(CommandLine, EveryDocumentOfEveryFileIntoOnePdfInOrder)
     EXPECT_EQ(pageCount(pdf), 2);
 }
 
-TEST(CommandLine, AnyFailureWritesNoPdfAndSaysWhyInJapanese)
+TEST(CommandLine, AnyFailureWritesNoPdfAndSaysWhyInJapaneseOnce)
 {
     sheet_fixture::DataFolder folder;
     folder.writeDataFile("good.dat", sheet_fixture::sampleSheet());
     folder.writeDataFile("short.dat", sheet_fixture::sampleSheet().mid(0, 20));
+    folder.writeDataFile("tiny.dat", sheet_fixture::sampleSheet().mid(0, 10));
     const QString pdf = folder.path() + "/out.pdf";
 
     struct Case {
         const char* what;
         QStringList arguments;
+        QString message;
     };
     const Case cases[] = {
-        {"missing file", {"--print", "--pdf", pdf, folder.path() + "/good.dat", folder.path() + "/missing.dat"}},
-        // Answers 1 to 7 and the empty 8th fit the buffer; the 9th does not.
+        {"missing file", {"--print", "--pdf", pdf, folder.path() + "/good.dat", folder.path() + "/missing.dat"},
+         "ファイル「missing.dat」が見つかりません。"},
+        // Answers need 23 lines of the buffer: 20 of the file and an empty one do not do.
         {"short file", {"--print", "--pdf", pdf, "--layout", "2", folder.path() + "/good.dat",
-                        folder.path() + "/short.dat"}},
+                        folder.path() + "/short.dat"},
+         "「" + folder.path() + "/short.dat」は20行しかないため、印刷できません（解答も印刷するには23行が必要です）。"},
+        {"short file without answers", {"--print", "--pdf", pdf, "--no-answers", folder.path() + "/tiny.dat"},
+         "「" + folder.path() + "/tiny.dat」は10行しかないため、印刷できません（問題だけなら13行が必要です）。"},
+        {"short file shuffled", {"--print", "--pdf", pdf, "--shuffle", folder.path() + "/short.dat"},
+         "「short.dat」は20行しかないため、並べ替えできません（23行が必要です）。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome run = runCli(c.arguments);
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_TRUE(run.err.contains(printing::kPrintFailedMessage)) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "sheetwork: " + c.message + "\n");
         EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
+// A data file on a read-only medium still prints: its working files live in
+// a private temporary folder that is gone when the run ends. A run that
+// succeeds writes nothing on stderr, also without XDG_RUNTIME_DIR.
+TEST(CommandLine, AReadOnlyFolderPrintsThroughAPrivateFolderAndQuietly)
+{
+    sheet_fixture::DataFolder folder, temporary;
+    const QString readOnly = folder.path() + "/cd";
+    ASSERT_TRUE(QDir(folder.path()).mkdir("cd"));
+    if (::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    struct Unmount {
+        QString at;
+        ~Unmount() { ::umount2(QFile::encodeName(at).constData(), MNT_DETACH); }
+    } unmount{readOnly};
+    QFile data(readOnly + "/sheet.dat");
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(worksheet::encodeCp932(sheetTitled("読み取り専用").join("\r\n") + "\r\n"));
+    data.close();
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+
+    for (const bool shuffled : {false, true}) {
+        SCOPED_TRACE(shuffled ? "--shuffle" : "load");
+        const QString pdf = folder.path() + "/out.pdf";
+        QStringList arguments{"--print", "--pdf", pdf, "--paper", "B5"};
+        if (shuffled)
+            arguments << "--shuffle";
+        const Outcome run = runCli(arguments << readOnly + "/sheet.dat", {{"TMPDIR", temporary.path()}});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QString());
+        const auto words = pdf_reading::words(pdf);
+        EXPECT_EQ(pdf_reading::lineAt(words, 1, 18, 17, 79), QString("読み取り専用"));
+        EXPECT_EQ(QDir(readOnly).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  QStringList{"sheet.dat"});
+        EXPECT_EQ(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  QStringList{});
     }
 }
 

@@ -87,7 +87,7 @@ TEST_F(FileOps, LineReaderCountsTheLinesReadStrictlyForward) {
 TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading) {
     EXPECT_EQ(errorKindOf(readWholeText(path(u"vanished.dat"_s))), FileError::Kind::NotFound);
     EXPECT_EQ(errorKindOf(LineReader::open(path(u"vanished.dat"_s))), FileError::Kind::NotFound);
-    EXPECT_EQ(errorKindOf(readWholeText(dir_.path())), FileError::Kind::Unreadable);
+    EXPECT_EQ(errorKindOf(readWholeText(dir_.path())), FileError::Kind::NotRegular);
 
     QByteArray atLimit(kMaxTextFileBytes, 'a');
     writeBytes(path(u"limit.dat"_s), atLimit);
@@ -96,8 +96,8 @@ TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading) {
     EXPECT_EQ(errorKindOf(readWholeText(path(u"big.dat"_s))), FileError::Kind::TooLarge);
     EXPECT_EQ(errorKindOf(LineReader::open(path(u"big.dat"_s))), FileError::Kind::TooLarge);
 
-    // A device reports size 0 but never ends: the read stops at the limit.
-    EXPECT_EQ(errorKindOf(readWholeText(u"/dev/zero"_s)), FileError::Kind::TooLarge);
+    // A device reports size 0 but never ends: refused before reading.
+    EXPECT_EQ(errorKindOf(readWholeText(u"/dev/zero"_s)), FileError::Kind::NotRegular);
 }
 
 TEST_F(FileOps, WriteTextAddsOneCrLfAndWritesEveryLineEndAsCrLf) {
@@ -225,7 +225,7 @@ TEST_F(FileOps, RenameDeleteAndExists) {
 TEST(Describe, EveryKindGivesAJapaneseMessageWithTheFileName) {
     using Kind = FileError::Kind;
     for (Kind kind : {Kind::NotFound, Kind::Unreadable, Kind::TooLarge, Kind::Unwritable, Kind::NotDeleted,
-                      Kind::NotRenamed}) {
+                      Kind::NotRenamed, Kind::NotRegular}) {
         const QString message = describe(FileError{kind, u"/home/sensei/かんじ.dat"_s, {}});
         EXPECT_TRUE(message.contains(u"「かんじ.dat」"_s)) << message.toStdString();
         EXPECT_TRUE(message.endsWith(u'。')) << message.toStdString();

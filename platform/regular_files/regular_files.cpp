@@ -1,0 +1,282 @@
+#include "regular_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+using Kind = FileFailure::Kind;
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+QString reasonFor(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空きが足りません");
+    case EROFS:
+        return QStringLiteral("書き込みできない場所です");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("書き込みや読み込みの権限がありません");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("フォルダかファイルが見つかりません");
+    case EIO:
+        return QStringLiteral("ディスクの読み書きに失敗しました");
+    default:
+        return QStringLiteral("システムのエラー %1").arg(error);
+    }
+}
+
+FileFailure failure(Kind kind, int error) { return FileFailure{kind, reasonFor(error)}; }
+
+// What the entry is instead of a regular file.
+FileFailure notRegular(mode_t mode)
+{
+    QString what = QStringLiteral("特別なファイルです");
+    if (S_ISDIR(mode))
+        what = QStringLiteral("フォルダです");
+    else if (S_ISFIFO(mode))
+        what = QStringLiteral("名前付きパイプ（FIFO）です");
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        what = QStringLiteral("デバイスです");
+    else if (S_ISLNK(mode))
+        what = QStringLiteral("ほかのファイルへのリンクです");
+    return FileFailure{Kind::NotRegular, what};
+}
+
+// Closes the descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now and reports the close, which is where some file systems
+    // tell of a failed write.
+    int close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// 0 or errno.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        left -= written;
+    }
+    return 0;
+}
+
+mode_t permissionsForNewFile()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+QString folderOf(const QString& path)
+{
+    const QString folder = QFileInfo(path).path();
+    return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+}  // namespace
+
+std::variant<QByteArray, FileFailure> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    const QByteArray native = nativePath(path);
+    struct stat before {};
+    if (::stat(native.constData(), &before) != 0)
+        return failure(errno == ENOENT || errno == ENOTDIR ? Kind::NotFound : Kind::Unreadable, errno);
+    // Opening a FIFO would wait for a writer, a device may never end.
+    if (!S_ISREG(before.st_mode))
+        return notRegular(before.st_mode);
+    if (before.st_size > maxBytes)
+        return FileFailure{Kind::TooLarge, {}};
+
+    // O_NONBLOCK: should the name have been swapped for a FIFO since the
+    // check, the open still returns at once, and fstat tells.
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return failure(errno == ENOENT || errno == ENOTDIR ? Kind::NotFound : Kind::Unreadable, errno);
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0)
+        return failure(Kind::Unreadable, errno);
+    if (!S_ISREG(opened.st_mode))
+        return notRegular(opened.st_mode);
+
+    // One byte more than allowed tells a file that grew since the check.
+    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure(Kind::Unreadable, errno);
+        }
+        if (got == 0)
+            break;
+        have += got;
+    }
+    if (have > maxBytes)
+        return FileFailure{Kind::TooLarge, {}};
+    bytes.truncate(have);
+    return bytes;
+}
+
+std::optional<FileFailure> checkReplaceable(const QString& path, AtLink atLink)
+{
+    const QByteArray native = nativePath(path);
+    struct stat old {};
+    if (::lstat(native.constData(), &old) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional(failure(Kind::Unwritable, errno));
+    if (S_ISLNK(old.st_mode))
+        return atLink == AtLink::Refuse ? std::optional(notRegular(old.st_mode)) : std::nullopt;
+    if (!S_ISREG(old.st_mode))
+        return notRegular(old.st_mode);
+    if (::access(native.constData(), W_OK) != 0)
+        return failure(Kind::Unwritable, errno);
+    return std::nullopt;
+}
+
+std::optional<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes, AtLink atLink)
+{
+    if (auto refused = checkReplaceable(path, atLink))
+        return refused;
+    const QByteArray native = nativePath(path);
+    // A replaced regular file keeps its permissions.
+    mode_t mode = permissionsForNewFile();
+    struct stat old {};
+    if (::lstat(native.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+
+    // Beside the target, so the rename stays on one file system.
+    QByteArray temporary = nativePath(folderOf(path)) + "/." + nativePath(QFileInfo(path).fileName()) + ".XXXXXX";
+    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.valid())
+        return failure(Kind::Unwritable, errno);
+
+    auto abandon = [&](int error) {
+        fd.close();
+        ::unlink(temporary.constData());
+        return failure(Kind::Unwritable, error);
+    };
+    if (::fchmod(fd.get(), mode) != 0)
+        return abandon(errno);
+    if (const int error = writeAll(fd.get(), bytes))
+        return abandon(error);
+    if (::fsync(fd.get()) != 0)
+        return abandon(errno);
+    if (const int error = fd.close()) {
+        ::unlink(temporary.constData());
+        return failure(Kind::Unwritable, error);
+    }
+    // rename() replaces a link itself and never follows it.
+    if (::rename(temporary.constData(), native.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return failure(Kind::Unwritable, error);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileFailure> appendToRegularFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray native = nativePath(path);
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // O_EXCL first, so we know whether this call made the file.
+    bool created = true;
+    int raw = ::open(native.constData(), kFlags | O_CREAT | O_EXCL, permissionsForNewFile());
+    if (raw < 0 && errno == EEXIST) {
+        created = false;
+        raw = ::open(native.constData(), kFlags);
+    }
+    Descriptor fd(raw);
+    if (!fd.valid()) {
+        // ELOOP: a link; ENXIO: a FIFO nobody reads; EISDIR: a folder.
+        if (errno == ELOOP)
+            return notRegular(S_IFLNK);
+        if (errno == ENXIO)
+            return notRegular(S_IFIFO);
+        if (errno == EISDIR)
+            return notRegular(S_IFDIR);
+        return failure(Kind::Unwritable, errno);
+    }
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0)
+        return failure(Kind::Unwritable, errno);
+    if (!S_ISREG(opened.st_mode))
+        return notRegular(opened.st_mode);
+
+    const off_t oldLength = opened.st_size;
+    if (const int error = writeAll(fd.get(), bytes)) {
+        // Back to the old bytes. Shortening needs no room, so it works on a
+        // full disk; should it fail too, the write failure is still reported.
+        if (created) {
+            ::unlink(native.constData());
+        } else {
+            [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), oldLength);
+        }
+        return failure(Kind::Unwritable, error);
+    }
+    if (const int error = fd.close()) {
+        if (created)
+            ::unlink(native.constData());
+        return failure(Kind::Unwritable, error);
+    }
+    return std::nullopt;
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat entry {};
+    return ::lstat(nativePath(path).constData(), &entry) == 0;
+}
+
+bool folderWritable(const QString& folder)
+{
+    return ::access(nativePath(folder).constData(), W_OK | X_OK) == 0;
+}
+
+bool sameFile(const QString& first, const QString& second)
+{
+    struct stat a {}, b {};
+    return ::stat(nativePath(first).constData(), &a) == 0 && ::stat(nativePath(second).constData(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+// Keeping runs apart. The working files of a data folder are shared by every
+// sheetwork that uses the folder (a window and command-line runs), so:
+//
+// - each load, shuffle and command-line print holds the folder's lock while
+//   it works on them, and a shuffle never mixes two files;
+// - the print buffer this program wrote last in a folder is kept in memory,
+//   and the print job prints that: a window prints the sheet it loaded even
+//   when another run has rewritten "drill.da1" in the meantime. A folder in
+//   which this program wrote nothing is printed from its file.
+
+#include "file_ops.h"
+
+#include "../../platform/regular_files/folder_lock.h"
+
+#include <chrono>
+#include <memory>
+
+namespace worksheet {
+
+// Long enough for another run to print a sheet, short enough that a window
+// never seems dead.
+inline constexpr std::chrono::milliseconds kFolderLockWait{30000};
+
+// Empty when another run held the folder all that time.
+std::unique_ptr<platform::FolderLock> lockWorkingFiles(const QString& folder);
+FileError folderBusy(const QString& folder);
+
+void rememberPrintBuffer(const QString& folder, const QByteArray& bytes);
+void forgetPrintBuffer(const QString& folder);
+
+// The print buffer of the folder from its first line: as this program wrote
+// it last, else as the file holds it.
+Result<std::unique_ptr<LineReader>> openPrintBuffer(const QString& folder);
+
+}  // namespace worksheet

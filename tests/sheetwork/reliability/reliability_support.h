@@ -1,0 +1,115 @@
+#pragma once
+// Real files for the reliability tests: a small tmpfs filled with dd, the
+// command line as a process, and sheets whose heading tells them apart.
+
+#include "../../../sheetwork/worksheet_files/cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+namespace reliability {
+
+inline QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<absent>";
+    return file.readAll();
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// A 23-line sheet of about 600 bytes, as teachers write them.
+inline QStringList sheetLines(const QString& heading)
+{
+    QStringList lines{heading, QStringLiteral("　　年　　組　　番"), QStringLiteral("名前（　　　　　　　　）")};
+    for (int k = 1; k <= 10; ++k)
+        lines << QStringLiteral("問題%1　山道をのぼって、（ちょうじょう）をめざす。").arg(k);
+    for (int k = 1; k <= 10; ++k)
+        lines << QStringLiteral("答%1　頂上").arg(k);
+    return lines;
+}
+
+inline QByteArray sheetBytes(const QString& heading)
+{
+    return worksheet::encodeCp932(sheetLines(heading).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// Every name in the folder, hidden ones (a temporary file) included.
+inline QStringList namesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+struct Outcome {
+    bool finished;
+    int exitCode;
+    QString err;
+};
+
+inline Outcome runCli(const QStringList& arguments, int timeoutMs = 60000)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(SHEETWORK_PRINT_CLI), arguments);
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {finished, process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A 64 KB tmpfs of our own. Needs root; the tests skip without it.
+class SmallDisk {
+public:
+    SmallDisk()
+    {
+        mounted_ = dir_.isValid() &&
+                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+    // Fills every free block with dd, leaving `freePages` pages of 4 KB.
+    void fill(int freePages = 0)
+    {
+        const QString spare = filePath(QStringLiteral("spare"));
+        if (freePages > 0)
+            ASSERT_TRUE(writeBytes(spare, QByteArray(freePages * 4096, 's')));
+        QProcess dd;
+        dd.start(QStringLiteral("dd"), {"if=/dev/zero", "of=" + filePath(QStringLiteral("filler")), "bs=4k"});
+        ASSERT_TRUE(dd.waitForFinished(30000));
+        ASSERT_TRUE(dd.readAllStandardError().contains("No space left on device"));
+        if (freePages > 0)
+            ASSERT_TRUE(QFile::remove(spare));
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace reliability
