@@ -1,6 +1,7 @@
 #include "print_preview.h"
 
 #include "../worksheet_files/file_ops.h"
+#include "../worksheet_files/print_buffer.h"
 #include "../worksheet_files/working_files.h"
 #include "../../platform/print_dialog/unattended_print_dialog.h"
 #include "../../platform/printer_page/qt_printer_page.h"
@@ -42,7 +43,8 @@ private:
 QStringList readBufferLines(const QString& dataFolder)
 {
     QStringList lines;
-    auto opened = worksheet::LineReader::open(worksheet::joinPath(dataFolder, worksheet::kPrintBufferName));
+    // The buffer the print job will print, which may be this program's copy.
+    auto opened = worksheet::openPrintBuffer(dataFolder);
     if (auto* reader = std::get_if<std::unique_ptr<worksheet::LineReader>>(&opened)) {
         while (lines.size() < kBufferLinesRead) {
             std::optional<QString> line = (*reader)->nextLine();
