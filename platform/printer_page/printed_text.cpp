@@ -16,6 +16,7 @@
 #include <hb.h>
 #include <unicode/uchar.h>
 
+#include <cstdint>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -118,6 +119,7 @@ struct Segment {
     qsizetype length = 0;
     std::size_t font = 0;
     bool upright = false;  // a full-width run of a vertical face
+    bool across = false;  // digits set side by side in one upright cell
 };
 
 // Shaping a long line in pieces of this many UTF-16 units lets the work
@@ -153,17 +155,24 @@ struct PrintedTextPainter::ShapingFont {
     // The drawing font (see drawing_font.h): every glyph this font drew,
     // keyed by glyph, orientation and the character it reads back as.
     bool embeddable = false;  // the font allows its outlines in a document
-    std::map<std::tuple<quint32, bool, char32_t>, quint32> drawingIndex;
-    std::vector<DrawingGlyph> drawingGlyphs;
-    std::unordered_set<char32_t> mappedCharacters;
-    std::size_t registeredGlyphs = 0;  // the glyphs drawingFont holds
-    int applicationFont = -1;
-    QRawFont drawingFont;
+    // A cmap maps a character to one glyph: a character drawn with a second
+    // glyph (a digit sideways and across a cell) goes into a further font.
+    struct DrawingSet {
+        std::vector<DrawingGlyph> glyphs;
+        std::unordered_set<char32_t> mappedCharacters;
+        std::size_t registeredGlyphs = 0;  // the glyphs font holds
+        int applicationFont = -1;
+        QRawFont font;
+    };
+    std::vector<DrawingSet> drawingSets;
+    // Where each drawing glyph is: its set and its index there.
+    std::map<std::tuple<quint32, int, char32_t, qint64, qint64, int>, std::pair<std::size_t, quint32>> drawingIndex;
 
     ~ShapingFont()
     {
-        if (applicationFont >= 0)
-            QFontDatabase::removeApplicationFont(applicationFont);
+        for (const DrawingSet& set : drawingSets)
+            if (set.applicationFont >= 0)
+                QFontDatabase::removeApplicationFont(set.applicationFont);
     }
 };
 
@@ -179,6 +188,10 @@ struct GlyphRun {
     std::vector<quint32> clusters;  // index in the text of each glyph's first character
     std::vector<char32_t> characters;  // what each glyph reads back as, 0 for nothing
     double advance = 0;  // pixels along the line
+    // Digits across one cell: how the glyphs are narrowed to fit it, and
+    // for each glyph where the drawing font puts it (see drawingForm()).
+    double squeeze = 1;
+    std::vector<QPointF> acrossOffsets;
 };
 
 struct PrintedTextPainter::LaidOutLine {
@@ -205,8 +218,51 @@ char32_t characterAt(const QString& text, qsizetype& i)
 
 // The segment that starts at start: characters of one font and one
 // orientation, never longer than kLongestSegment unless one cluster is.
+bool isAsciiDigit(const QString& text, qsizetype i)
+{
+    return i >= 0 && i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9';
+}
+
+// Tate-chu-yoko: one or two ASCII digits with full-width characters (or
+// the line's ends) on both sides stand upright side by side in one cell, as
+// Japanese typesetting sets them; longer numbers and Latin stay sideways.
+// Returns how many digits start at start, 0 when they stay sideways.
+qsizetype digitsAcross(const QString& text, qsizetype start)
+{
+    qsizetype end = start;
+    while (isAsciiDigit(text, end))
+        ++end;
+    if (end == start || end - start > 2)
+        return 0;
+    if (start > 0) {
+        qsizetype before = start - 1;
+        if (text.at(before).isLowSurrogate() && before > 0)
+            --before;
+        if (!isFullWidth(characterAt(text, before)))
+            return 0;
+    }
+    if (end < text.size()) {
+        qsizetype after = end;
+        if (!isFullWidth(characterAt(text, after)))
+            return 0;
+    }
+    return end - start;
+}
+
+std::size_t fontFor(char32_t c, const std::vector<ShapingFont*>& fonts)
+{
+    for (std::size_t f = 0; f < fonts.size(); ++f)
+        if (fonts[f]->raw.supportsCharacter(c))
+            return f;
+    return 0;
+}
+
 Segment nextSegment(const QString& text, qsizetype start, const std::vector<ShapingFont*>& fonts, bool verticalFace)
 {
+    if (verticalFace) {
+        if (const qsizetype digits = digitsAcross(text, start))
+            return Segment{start, digits, fontFor(text.at(start).unicode(), fonts), true, true};
+    }
     Segment segment{start, 0, 0, false};
     qsizetype i = start;
     bool first = true;
@@ -217,13 +273,7 @@ Segment nextSegment(const QString& text, qsizetype start, const std::vector<Shap
             segment.length = i - start;
             continue;
         }
-        std::size_t font = 0;
-        for (std::size_t f = 0; f < fonts.size(); ++f) {
-            if (fonts[f]->raw.supportsCharacter(c)) {
-                font = f;
-                break;
-            }
-        }
+        const std::size_t font = fontFor(c, fonts);
         const bool upright = verticalFace && isFullWidth(c);
         if (first) {
             segment.font = font;
@@ -251,6 +301,35 @@ char32_t readBackCharacter(const QString& text, const Segment& segment, const hb
     return characterAt(text, at);
 }
 
+// Digits shaped as a horizontal line, laid across the column's cell: the
+// line is centred on the column, its baseline one em-box ascent down the
+// cell, narrowed when wider than the cell. For the text to read back in
+// order, glyph i of n is written at i/n of the cell along the line.
+void layOutAcross(GlyphRun& run, const QString& text, const Segment& segment, ShapingFont& font,
+                  const hb_glyph_info_t* infos, const hb_glyph_position_t* positions, unsigned count, double em)
+{
+    const double scale = em / font.upem;
+    double width = 0;
+    for (unsigned g = 0; g < count; ++g)
+        width += positions[g].x_advance;
+    run.squeeze = width > font.upem ? font.upem / width : 1.0;
+    const double ascent = font.emAscent * font.upem;
+    double penX = 0;
+    for (unsigned g = 0; g < count; ++g) {
+        const double acrossX = -width * run.squeeze / 2 + (penX + positions[g].x_offset) * run.squeeze;
+        const double alongY = ascent - positions[g].y_offset;
+        run.glyphs.push_back(infos[g].codepoint);
+        run.origins.emplace_back(acrossX * scale, alongY * scale);
+        run.along.push_back(em * g / count);
+        run.clusters.push_back(infos[g].cluster);
+        run.characters.push_back(readBackCharacter(text, segment, infos, g));
+        run.acrossOffsets.emplace_back(alongY - double(font.upem) * g / count,
+                                       -acrossX + font.upem * (0.5 - font.emAscent));
+        penX += positions[g].x_advance;
+    }
+    run.advance = em;
+}
+
 // Shapes one segment into a run that starts where the line has got to.
 GlyphRun shapeSegment(const LaidOutLine& line, const QString& text, const Segment& segment, ShapingFont& font,
                       double em, const QPointF& cellTopLeft, double baselineY)
@@ -261,7 +340,7 @@ GlyphRun shapeSegment(const LaidOutLine& line, const QString& text, const Segmen
     hb_buffer_guess_segment_properties(buffer.get());
     // Top to bottom, HarfBuzz applies the vertical forms (vert) by itself.
     // vrt2 would turn again what vert already turned (arrows, box drawing).
-    if (segment.upright)
+    if (segment.upright && !segment.across)
         hb_buffer_set_direction(buffer.get(), HB_DIRECTION_TTB);
     hb_shape(font.font.get(), buffer.get(), nullptr, 0);
 
@@ -281,6 +360,10 @@ GlyphRun shapeSegment(const LaidOutLine& line, const QString& text, const Segmen
         run.frame.translate(cellTopLeft.x() + line.length, baselineY);
     }
     const double scale = em / font.upem;
+    if (segment.across) {
+        layOutAcross(run, text, segment, font, infos, positions, count, em);
+        return run;
+    }
     double penX = 0, penY = 0;  // HarfBuzz units, y up
     run.glyphs.reserve(count);
     run.origins.reserve(count);
@@ -312,6 +395,8 @@ qsizetype cutRun(GlyphRun& run, double length)
     run.origins.resize(keep);
     run.along.resize(keep);
     run.characters.resize(keep);
+    if (!run.acrossOffsets.empty())
+        run.acrossOffsets.resize(keep);
     run.advance = length;
     return textEnd;
 }
@@ -451,62 +536,90 @@ QTransform glyphPlacement(const GlyphRun& run, std::size_t g, double em)
 {
     const ShapingFont& font = *run.font;
     const double scale = em / font.upem;
-    QTransform place(scale, 0, font.syntheticItalic ? -kSyntheticSlant * scale : 0, scale, 0, 0);
+    QTransform place(scale * run.squeeze, 0, font.syntheticItalic ? -kSyntheticSlant * scale : 0, scale, 0, 0);
     place *= QTransform::fromTranslate(run.origins[g].x(), run.origins[g].y());
     place *= run.frame;
     return place;
 }
 
 // How the drawing font holds a glyph (font units, y down): slanted when the
-// style is a synthetic italic; an upright glyph then turned a quarter turn
-// counter-clockwise and moved so that, drawn unturned, its origin sits on
-// the line's baseline where its cell begins. Text drawn so is an ordinary
-// line along the page for every reader.
-QTransform drawingForm(ShapingFont& font, quint32 glyph, bool upright)
+// style is a synthetic italic, narrowed when digits share a cell; an
+// upright glyph then turned a quarter turn counter-clockwise and moved so
+// that, drawn unturned, its origin sits on the line's baseline where its
+// cell begins. Text drawn so is an ordinary line along the page for every
+// reader.
+QTransform drawingForm(const GlyphRun& run, std::size_t g)
 {
-    const QTransform slant(1, 0, font.syntheticItalic ? -kSyntheticSlant : 0, 1, 0, 0);
-    if (!upright)
+    ShapingFont& font = *run.font;
+    const QTransform slant(run.squeeze, 0, font.syntheticItalic ? -kSyntheticSlant : 0, 1, 0, 0);
+    if (!run.upright)
         return slant;
+    if (!run.acrossOffsets.empty()) {
+        const QPointF offset = run.acrossOffsets[g];
+        return slant * QTransform(0, -1, 1, 0, offset.x(), offset.y());
+    }
     hb_position_t originX = 0, originY = 0;
-    hb_font_get_glyph_v_origin(font.font.get(), glyph, &originX, &originY);
+    hb_font_get_glyph_v_origin(font.font.get(), run.glyphs[g], &originX, &originY);
     return slant * QTransform(0, -1, 1, 0, originY, font.upem * (0.5 - font.emAscent) + originX);
 }
 
 // The outline point (font units, y down) that drawingForm() moves to the
 // drawing glyph's origin; worked out, not inverted, so that a line starts
 // exactly at its cell.
-QPointF drawingOrigin(ShapingFont& font, quint32 glyph, bool upright)
+QPointF drawingOrigin(const GlyphRun& run, std::size_t g)
 {
-    if (!upright)
+    if (!run.upright)
         return {};
+    if (!run.acrossOffsets.empty())
+        return drawingForm(run, g).inverted().map(QPointF());
+    ShapingFont& font = *run.font;
     hb_position_t originX = 0, originY = 0;
-    hb_font_get_glyph_v_origin(font.font.get(), glyph, &originX, &originY);
+    hb_font_get_glyph_v_origin(font.font.get(), run.glyphs[g], &originX, &originY);
     const double turnedY = font.upem * (0.5 - font.emAscent) + originX;
     const double slant = font.syntheticItalic ? kSyntheticSlant : 0;
     return QPointF(turnedY - slant * originY, -originY);
 }
 
-using DrawingKey = std::tuple<quint32, bool, char32_t>;
+// A drawing glyph: the glyph, how it stands (0 sideways, 1 upright, 2
+// across a cell), the character it reads back as, and for digits across a
+// cell its place there (1/64 font unit) and narrowing (1/1000).
+using DrawingKey = std::tuple<quint32, int, char32_t, qint64, qint64, int>;
 
 DrawingKey drawingKey(const GlyphRun& run, std::size_t g)
 {
-    return {run.glyphs[g], run.upright, run.characters[g]};
+    if (run.acrossOffsets.empty())
+        return {run.glyphs[g], run.upright ? 1 : 0, run.characters[g], 0, 0, 0};
+    const QPointF offset = run.acrossOffsets[g];
+    return {run.glyphs[g], 2, run.characters[g], qRound64(offset.x() * 64), qRound64(offset.y() * 64),
+            qRound(run.squeeze * 1000)};
 }
 
-void addDrawingGlyph(ShapingFont& font, const DrawingKey& key)
+void addDrawingGlyph(const GlyphRun& run, std::size_t g)
 {
+    ShapingFont& font = *run.font;
+    const DrawingKey key = drawingKey(run, g);
     if (font.drawingIndex.count(key))
         return;
-    const auto [glyph, upright, character] = key;
+    const quint32 glyph = run.glyphs[g];
     DrawingGlyph drawing;
-    drawing.outline = drawingForm(font, glyph, upright).map(font.outline(glyph));
-    drawing.advance = upright ? std::abs(hb_font_get_glyph_v_advance(font.font.get(), glyph))
-                              : hb_font_get_glyph_h_advance(font.font.get(), glyph);
-    // A character reads back from one glyph only: the cmap holds one.
-    if (character && font.mappedCharacters.insert(character).second)
-        drawing.character = character;
-    font.drawingGlyphs.push_back(std::move(drawing));
-    font.drawingIndex.emplace(key, quint32(font.drawingGlyphs.size()));
+    drawing.outline = drawingForm(run, g).map(font.outline(glyph));
+    if (!run.acrossOffsets.empty())
+        drawing.advance = font.upem / run.glyphs.size();
+    else
+        drawing.advance = run.upright ? std::abs(hb_font_get_glyph_v_advance(font.font.get(), glyph))
+                                      : hb_font_get_glyph_h_advance(font.font.get(), glyph);
+    drawing.character = run.characters[g];
+    std::size_t set = 0;
+    while (drawing.character && set < font.drawingSets.size()
+           && font.drawingSets[set].mappedCharacters.count(drawing.character))
+        ++set;
+    if (set == font.drawingSets.size())
+        font.drawingSets.emplace_back();
+    ShapingFont::DrawingSet& drawingSet = font.drawingSets[set];
+    if (drawing.character)
+        drawingSet.mappedCharacters.insert(drawing.character);
+    drawingSet.glyphs.push_back(std::move(drawing));
+    font.drawingIndex.emplace(key, std::make_pair(set, quint32(drawingSet.glyphs.size())));
 }
 
 bool isTranslation(const QTransform& transform)
@@ -527,11 +640,10 @@ void drawLine(QPainter& painter, const LaidOutLine& line, const QColor& colour, 
     painter.setPen(colour);
     for (const GlyphRun& run : line.runs) {
         ShapingFont& font = *run.font;
-        const bool embedded = font.embeddable && font.drawingFont.isValid();
-        QRawFont sized = font.drawingFont;
-        if (embedded)
-            sized.setPixelSize(em);
+        const bool embedded = font.embeddable;
         const double scale = em / font.upem;
+        QRawFont sized;
+        std::size_t sizedSet = SIZE_MAX;
         QList<quint32> indexes;
         QList<QPointF> positions;
         // Qt keeps glyph positions in 1/64 pixel; the painter's own
@@ -552,7 +664,9 @@ void drawLine(QPainter& painter, const LaidOutLine& line, const QColor& colour, 
         for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
             const QTransform place = glyphPlacement(run, g, em);
             const auto found = embedded ? font.drawingIndex.find(drawingKey(run, g)) : font.drawingIndex.end();
-            const bool asText = found != font.drawingIndex.end() && found->second <= font.registeredGlyphs;
+            const ShapingFont::DrawingSet* set =
+                found != font.drawingIndex.end() ? &font.drawingSets[found->second.first] : nullptr;
+            const bool asText = set && set->font.isValid() && found->second.second <= set->registeredGlyphs;
             if (!asText || font.syntheticBold) {
                 const QPainterPath ink = place.map(font.outline(run.glyphs[g]));
                 (asText ? emboldened : outlined).addPath(ink);
@@ -561,17 +675,26 @@ void drawLine(QPainter& painter, const LaidOutLine& line, const QColor& colour, 
             }
             if (!asText)
                 continue;
+            if (found->second.first != sizedSet) {
+                if (!indexes.isEmpty())
+                    drawGlyphs(indexes, positions);
+                indexes.clear(), positions.clear();
+                sizedSet = found->second.first;
+                sized = set->font;
+                sized.setPixelSize(em);
+            }
+            const quint32 index = found->second.second;
             const QTransform onPage =
-                QTransform::fromScale(1 / scale, 1 / scale) * drawingForm(font, run.glyphs[g], run.upright).inverted() * place;
+                QTransform::fromScale(1 / scale, 1 / scale) * drawingForm(run, g).inverted() * place;
             if (isTranslation(onPage)) {
-                indexes.append(found->second);
-                positions.append(place.map(drawingOrigin(font, run.glyphs[g], run.upright)));
+                indexes.append(index);
+                positions.append(place.map(drawingOrigin(run, g)));
                 continue;
             }
             // Not expected: the glyph under its own transform.
             painter.save();
             painter.setTransform(onPage, true);
-            drawGlyphs({found->second}, {QPointF()});
+            drawGlyphs({index}, {QPointF()});
             painter.restore();
         }
         if (!indexes.isEmpty())
@@ -658,39 +781,43 @@ void PrintedTextPainter::prepare(QPainter& painter, const TextMark& mark, double
     for (const GlyphRun& run : line.runs)
         if (run.font->embeddable)
             for (std::size_t g = 0; g < run.glyphs.size(); ++g)
-                addDrawingGlyph(*run.font, drawingKey(run, g));
+                addDrawingGlyph(run, g);
 }
 
 void PrintedTextPainter::embedDrawingFonts()
 {
     for (auto& [key, font] : fonts_) {
-        if (!font->embeddable || font->drawingGlyphs.size() == font->registeredGlyphs)
-            continue;
-        const QRawFont& raw = font->raw;
-        const DrawingFontTables tables{raw.fontTable("head"), raw.fontTable("hhea"), raw.fontTable("OS/2"),
-                                       raw.fontTable("post"), raw.fontTable("name")};
-        // Renamed, as derived fonts must be; the face's own PostScript name
-        // stays visible after the prefix, so the PDF says where it came from.
-        char postScript[128] = {};
-        unsigned length = sizeof postScript;
-        hb_ot_name_get_utf8(font->face.get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length, postScript);
-        const QString family = QStringLiteral("Sheetwork%1-%2").arg(++drawingFontSerial_).arg(QLatin1String(postScript));
-        const int id = QFontDatabase::addApplicationFontFromData(buildDrawingFont(tables, font->drawingGlyphs, family));
-        QFont drawing(family);
-        drawing.setHintingPreference(QFont::PreferNoHinting);
-        drawing.setStyleStrategy(QFont::NoFontMerging);
-        QRawFont registered = id >= 0 ? QRawFont::fromFont(drawing) : QRawFont();
-        if (font->applicationFont >= 0)
-            QFontDatabase::removeApplicationFont(font->applicationFont);
-        font->applicationFont = id;
-        if (!registered.isValid() || registered.familyName() != family) {
-            // Qt would not take the font: this face keeps its outlines.
-            font->embeddable = false;
-            font->drawingFont = QRawFont();
-            continue;
+        for (ShapingFont::DrawingSet& set : font->drawingSets) {
+            if (!font->embeddable || set.glyphs.size() == set.registeredGlyphs)
+                continue;
+            const QRawFont& raw = font->raw;
+            const DrawingFontTables tables{raw.fontTable("head"), raw.fontTable("hhea"), raw.fontTable("OS/2"),
+                                           raw.fontTable("post"), raw.fontTable("name")};
+            // Renamed, as derived fonts must be; the face's own PostScript
+            // name follows the prefix, so the PDF says where it came from.
+            char postScript[128] = {};
+            unsigned length = sizeof postScript;
+            hb_ot_name_get_utf8(font->face.get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &length,
+                                postScript);
+            const QString family =
+                QStringLiteral("Sheetwork%1-%2").arg(++drawingFontSerial_).arg(QLatin1String(postScript));
+            const int id = QFontDatabase::addApplicationFontFromData(buildDrawingFont(tables, set.glyphs, family));
+            QFont drawing(family);
+            drawing.setHintingPreference(QFont::PreferNoHinting);
+            drawing.setStyleStrategy(QFont::NoFontMerging);
+            QRawFont registered = id >= 0 ? QRawFont::fromFont(drawing) : QRawFont();
+            if (set.applicationFont >= 0)
+                QFontDatabase::removeApplicationFont(set.applicationFont);
+            set.applicationFont = id;
+            if (!registered.isValid() || registered.familyName() != family) {
+                // Qt would not take the font: this face keeps its outlines.
+                font->embeddable = false;
+                set.font = QRawFont();
+                continue;
+            }
+            set.font = registered;
+            set.registeredGlyphs = set.glyphs.size();
         }
-        font->drawingFont = registered;
-        font->registeredGlyphs = font->drawingGlyphs.size();
     }
 }
 

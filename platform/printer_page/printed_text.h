@@ -6,7 +6,8 @@
 // shaped with HarfBuzz: full-width characters as a top-to-bottom run with
 // the font's vertical forms (vert), turned a quarter turn counter-clockwise
 // so the line runs towards increasing x; half-width characters upright
-// along the line. A line ends where it leaves the page: the rest is never
+// along the line, except one or two ASCII digits between full-width
+// characters, which stand upright side by side in one cell. A line ends where it leaves the page: the rest is never
 // shaped. C0 control characters draw nothing; a TAB is one half-width
 // blank. The glyphs are drawn as text of a drawing font made from the face
 // (drawing_font.h) that the PDF embeds once, so each line reads back as its

@@ -26,6 +26,7 @@ const QStringList kSheetLines{
     "つぎの――線の漢字を読みましょう。",
     "学校へ行く道で、友だちに会った。ちょっとまってー！",
     "さる→いぬ、┌─┐とABC 123まじり",
+    "第1回と第12回と第123回",
 };
 
 platform::PageDocument sheet(const QString& face, bool bold, bool italic)
@@ -104,7 +105,7 @@ TEST_P(EmbeddedGlyphs, RenderLikeOutlines)
     const QString withFonts = writePdf(dir.filePath("fonts.pdf"), document, embedded);
     const QString withOutlines = writePdf(dir.filePath("outlines.pdf"), document, outlines);
 
-    const QRectF region(10, 15, 190, 55);
+    const QRectF region(10, 15, 190, 67);
     const QImage a = readback::rasterize(withFonts, 1, 300, region).image;
     const QImage b = readback::rasterize(withOutlines, 1, 300, region).image;
     ASSERT_EQ(a.size(), b.size());
@@ -196,23 +197,28 @@ TEST(EmbeddedGlyphsInThePdf, KeepCopyrightAndLicenceRecords)
     PrintedTextPainter painter;
     const QString pdf = writePdf(dir.filePath("sheet.pdf"), sheet("@IPAexMincho", false, false), painter);
     run("mutool", {"extract", pdf}, dir.path());
+    // One font, and one more for each further glyph a character is drawn
+    // with (a digit across a cell and sideways).
     const QStringList fonts = QDir(dir.path()).entryList({"font-*"});
-    ASSERT_EQ(fonts.size(), 1) << fonts.join(' ').toStdString();
+    ASSERT_FALSE(fonts.isEmpty());
 
     QProcess fcMatch;
     fcMatch.start("fc-match", {"-f", "%{file}", "IPAexMincho"});
     fcMatch.waitForFinished();
     hb_blob_t* originalBlob = hb_blob_create_from_file(fcMatch.readAllStandardOutput().constData());
     hb_face_t* original = hb_face_create(originalBlob, 0);
-    hb_blob_t* embeddedBlob = hb_blob_create_from_file(dir.filePath(fonts.front()).toLocal8Bit().constData());
-    hb_face_t* embedded = hb_face_create(embeddedBlob, 0);
-    for (unsigned id : {0u, 13u, 14u}) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(nameRecord(original, id).isEmpty());
-        EXPECT_EQ(nameRecord(embedded, id), nameRecord(original, id));
+    for (const QString& font : fonts) {
+        SCOPED_TRACE(font.toStdString());
+        hb_blob_t* embeddedBlob = hb_blob_create_from_file(dir.filePath(font).toLocal8Bit().constData());
+        hb_face_t* embedded = hb_face_create(embeddedBlob, 0);
+        for (unsigned id : {0u, 13u, 14u}) {
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(nameRecord(original, id).isEmpty());
+            EXPECT_EQ(nameRecord(embedded, id), nameRecord(original, id));
+        }
+        EXPECT_NE(nameRecord(embedded, 1), nameRecord(original, 1)) << "a derived font is renamed";
+        hb_face_destroy(embedded), hb_blob_destroy(embeddedBlob);
     }
-    EXPECT_NE(nameRecord(embedded, 1), nameRecord(original, 1)) << "a derived font is renamed";
-    hb_face_destroy(embedded), hb_blob_destroy(embeddedBlob);
     hb_face_destroy(original), hb_blob_destroy(originalBlob);
 }
 

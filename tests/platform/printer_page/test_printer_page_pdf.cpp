@@ -269,6 +269,45 @@ TEST_F(PdfDrawing, RareIdeographsAreNeverBoxes)
     }
 }
 
+// One or two half-width digits between full-width characters stand upright
+// side by side in one cell (tate-chu-yoko); three digits stay sideways.
+TEST_F(PdfDrawing, OneOrTwoDigitsStandUprightInOneCell)
+{
+    const float em = 24 * kPointMm;
+    print(*page, {kVertical, 20, 40, 24, "第1回"});
+    print(*page, {kVertical, 20, 70, 24, "45と"});
+    print(*page, {kVertical, 20, 100, 24, "第123回"});
+    const readback::Raster image = finish(QRectF(10, 30, 5 * em + 10, 100));
+
+    // 1 is turned with the kanji: its stroke lies along the line, centred
+    // across it, and 回 takes the third cell.
+    const QRectF one = readback::inkBox(image, QRectF(20 + em, 40, em, em));
+    EXPECT_GT(one.width(), 2 * one.height());
+    EXPECT_NEAR(one.center().x(), 20 + 1.5 * em, 0.1 * em);
+    EXPECT_NEAR(one.center().y(), 40 + 0.5 * em, 0.1 * em);
+    EXPECT_TRUE(readback::inkBox(image, QRectF(20 + 1.92 * em, 40, 0.08 * em, em)).isEmpty());
+    EXPECT_NEAR(readback::inkBox(image, QRectF(20 + 2 * em, 40, em, em)).center().x(), 20 + 2.5 * em, 0.1 * em);
+
+    // 4 and 5 share the first cell, one beside the other across the line
+    // (a clear band between them at the middle of the cell); と is next.
+    const QRectF pair = readback::inkBox(image, QRectF(20, 70, em, em));
+    EXPECT_GT(pair.height(), 0.6 * em);
+    EXPECT_TRUE(readback::inkBox(image, QRectF(20, 70 + 0.48 * em, em, 0.04 * em)).isEmpty());
+    EXPECT_TRUE(readback::inkBox(image, QRectF(20 + 0.92 * em, 70, 0.08 * em, em)).isEmpty());
+    EXPECT_NEAR(readback::inkBox(image, QRectF(20 + em, 70, em, em)).center().x(), 20 + 1.5 * em, 0.1 * em);
+
+    // Three digits stay sideways, half a cell each: 回 fills the cell that
+    // starts after 2.5 cells, and 1 stands across the line.
+    EXPECT_NEAR(readback::inkBox(image, QRectF(20 + 2.5 * em, 100, em, em)).center().x(), 20 + 3 * em, 0.1 * em);
+    const QRectF sidewaysOne = readback::inkBox(image, QRectF(20 + em, 100, 0.5 * em, em));
+    EXPECT_GT(sidewaysOne.height(), 2 * sidewaysOne.width());
+
+    const std::vector<readback::Page> pages = readback::readPages(path);
+    ASSERT_EQ(pages.size(), 1u);
+    for (const char* text : {"第1回", "45と", "第123回"})
+        EXPECT_NE(findLine(pages[0], text), nullptr) << text;
+}
+
 // Control characters draw nothing: a TAB stands for one half-width blank,
 // a trailing Ctrl-Z (0x1A), a stray LF or CR and the others take no room.
 TEST_F(PdfDrawing, ControlCharactersDrawNothing)
