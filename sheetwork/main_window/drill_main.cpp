@@ -36,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace main_window {
 
 using sheetwork_ui::addCaptionedFrame;
@@ -50,6 +52,39 @@ constexpr int kClientWidth = 10830;
 constexpr int kClientHeight = 8025;
 constexpr int kToolbarHeight = 360;
 constexpr int kStatusBarHeight = 375;
+// The preview shows this much of a line: far more than the box and the
+// printed page hold, and Qt repaints a line of 150,000 kanji in 0.4 s.
+constexpr qsizetype kPreviewLineLength = 1000;
+
+// The file's text with each line cut after kPreviewLineLength characters
+// and marked with "…" there; the file and the print buffer keep every one.
+QString previewText(const QString& text)
+{
+    QString preview;
+    preview.reserve(std::min(text.size(), qsizetype(64 * 1024)));
+    qsizetype inLine = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            inLine = 0;
+            preview.append(c);
+            continue;
+        }
+        if (inLine == kPreviewLineLength && !c.isLowSurrogate()) {
+            preview.append(u'…');
+            while (i + 1 < text.size() && text.at(i + 1) != u'\r' && text.at(i + 1) != u'\n')
+                ++i;
+            ++inLine;
+            continue;
+        }
+        if (inLine <= kPreviewLineLength) {
+            preview.append(c);
+            if (!c.isHighSurrogate())
+                ++inLine;
+        }
+    }
+    return preview;
+}
 
 // A button with its picture above its caption.
 QToolButton* addPictureButton(QWidget* frame, const QString& name, const QString& caption, const QString& tip,
@@ -513,7 +548,7 @@ void DrillMain::setText1(const QString& text)
 
 void DrillMain::setText2(const QString& text)
 {
-    sheetwork_ui::showFileText(*text2_, text);
+    sheetwork_ui::showFileText(*text2_, previewText(text));
 }
 
 void DrillMain::reportShuffleFailure()

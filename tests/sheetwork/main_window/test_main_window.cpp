@@ -338,6 +338,22 @@ TEST_F(MainWindowTest, PreviewLinesMeetTheBands)
     EXPECT_GE(lineRect(23).bottom() + 2, band("Shape9").bottom());
 }
 
+// A line of 150,000 kanji shows its first 1,000 and a mark in the preview,
+// which then repaints at once; the print buffer keeps the whole line.
+TEST_F(MainWindowTest, APreviewLineLongerThanAnyPageIsCutWithAMark)
+{
+    QStringList lines = worksheetLines(23);
+    lines[3] = QString(150000, QChar(0x6F22));
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("long.dat")), crlfBytes(lines)));
+    auto window = makeWindow();
+    clickFile(*window, QStringLiteral("long.dat"));
+    const QTextDocument* shown = child<QPlainTextEdit>(*window, "Text2")->document();
+    EXPECT_EQ(shown->findBlockByNumber(3).text(), QString(1000, QChar(0x6F22)) + QStringLiteral("…"));
+    EXPECT_EQ(shown->findBlockByNumber(2).text(), lines[2]);
+    EXPECT_EQ(shown->findBlockByNumber(4).text(), lines[4]);
+    EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), crlfBytes(lines) + "\r\n");
+}
+
 TEST_F(MainWindowTest, Check1EnablesCheck2AndCheck2KeepsItsTick)
 {
     auto window = makeWindow();
