@@ -2,6 +2,7 @@
 
 #include "office_process.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -40,6 +41,8 @@
 #include <rtl/bootstrap.hxx>
 
 #include <csignal>
+#include <unistd.h>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -107,7 +110,7 @@ Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno:
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
@@ -422,36 +425,67 @@ void ignoreBrokenPipes()
 
 }  // namespace
 
-AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
+namespace {
+
+// What a created application object talks to: the office's desktop, and the
+// soffice a launch of this program started, if any.
+struct OfficeConnection {
+    Reference<css::frame::XDesktop2> desktop;
+    std::optional<OfficeProcess> process;
+};
+
+// One connection for the program's life, per office (program and options):
+// later launches reuse it while the office answers, instead of starting an
+// soffice for every click that finds the running office, hands over and
+// ends (most of a launch's time when the office already runs).
+class ConnectionKeeper {
+public:
+    std::optional<OfficeConnection> take(const QString& key)
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = connections_.find(key);
+        if (found == connections_.end())
+            return std::nullopt;
+        OfficeConnection connection = found->second;
+        try {
+            Reference<css::lang::XServiceInfo>(connection.desktop, UNO_QUERY_THROW)->getImplementationName();
+            return connection;
+        } catch (const css::uno::Exception&) {
+            connections_.erase(found);  // the office has gone; the caller connects anew
+            return std::nullopt;
+        }
+    }
+
+    void keep(const QString& key, const OfficeConnection& connection)
+    {
+        std::lock_guard lock(mutex_);
+        connections_[key] = connection;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<QString, OfficeConnection> connections_;
+};
+
+ConnectionKeeper& connectionKeeper()
 {
-    ignoreBrokenPipes();
-    const QString program =
-        options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
-    if (!QFileInfo(program).isExecutable())
-        throw AutomationCreationError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(program));
-    Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
+    static ConnectionKeeper keeper;
+    return keeper;
+}
 
-    auto session = std::make_shared<OfficeSession>();
-    const QString pipeName = OfficeProcess::uniquePipeName();
-    session->process = OfficeProcess::start(program, pipeName, options.extraArguments);
-    if (!session->process)
-        throw AutomationCreationError(QStringLiteral("%1 could not be started").arg(program));
+// The pipe this user's offices of these options listen on for the launcher:
+// the same for every run of the program, so a later run finds an office an
+// earlier one started (or handed the pipe to) without starting soffice.
+QString launcherPipeName(const QString& key)
+{
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("menupad_%1_%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+}
 
-    Reference<css::uno::XComponentContext> remote;
+void useRemote(OfficeConnection& connection, const Reference<css::uno::XComponentContext>& remote)
+{
     try {
-        remote = connectToOffice(local, pipeName, options.answerTimeLimit);
-    } catch (const css::uno::Exception& e) {
-        session->process->kill();
-        throw AutomationCreationError(QStringLiteral("no connection to LibreOffice: ") + fromOUString(e.Message));
-    }
-    if (!remote.is()) {
-        // An office that answers after the launch gave up would only confuse.
-        session->process->kill();
-        throw AutomationCreationError(QStringLiteral("LibreOffice did not answer within %1 s")
-                                          .arg(std::chrono::duration<double>(options.answerTimeLimit).count()));
-    }
-    try {
-        session->desktop = css::frame::Desktop::create(remote);
+        connection.desktop = css::frame::Desktop::create(remote);
     } catch (const css::uno::Exception& e) {
         throw AutomationCreationError(QStringLiteral("LibreOffice gave no desktop: ") + fromOUString(e.Message));
     }
@@ -461,6 +495,75 @@ AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
         // A setting the school's administrator locked stays as it is; the
         // workbook still opens.
     }
+}
+
+// An office already listening on pipeName, or nothing.
+std::optional<OfficeConnection> connectToRunningOffice(const CalcServerOptions& options, const QString& pipeName)
+{
+    Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
+    try {
+        Reference<css::uno::XComponentContext> remote(
+            css::bridge::UnoUrlResolver::create(local)->resolve(toOUString(
+                QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
+            UNO_QUERY);
+        if (!remote.is())
+            return std::nullopt;
+        OfficeConnection connection;  // not started by this launch: quit leaves it alone
+        useRemote(connection, remote);
+        return connection;
+    } catch (const css::uno::Exception&) {
+        return std::nullopt;  // nobody listens there (yet)
+    }
+}
+
+OfficeConnection connectToNewOffice(const QString& program, const CalcServerOptions& options,
+                                    const QString& pipeName)
+{
+    Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
+    OfficeConnection connection;
+    connection.process = OfficeProcess::start(program, pipeName, options.extraArguments);
+    if (!connection.process)
+        throw AutomationCreationError(QStringLiteral("%1 could not be started").arg(program));
+
+    Reference<css::uno::XComponentContext> remote;
+    try {
+        remote = connectToOffice(local, pipeName, options.answerTimeLimit);
+    } catch (const css::uno::Exception& e) {
+        connection.process->kill();
+        throw AutomationCreationError(QStringLiteral("no connection to LibreOffice: ") + fromOUString(e.Message));
+    }
+    if (!remote.is()) {
+        // An office that answers after the launch gave up would only confuse.
+        connection.process->kill();
+        throw AutomationCreationError(QStringLiteral("LibreOffice did not answer within %1 s")
+                                          .arg(std::chrono::duration<double>(options.answerTimeLimit).count()));
+    }
+    useRemote(connection, remote);
+    return connection;
+}
+
+}  // namespace
+
+AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
+{
+    ignoreBrokenPipes();
+    const QString program =
+        options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
+    if (!QFileInfo(program).isExecutable())
+        throw AutomationCreationError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(program));
+
+    const QString key = program + QLatin1Char('\n') + options.extraArguments.join(QLatin1Char('\n'));
+    std::optional<OfficeConnection> connection = connectionKeeper().take(key);
+    if (!connection) {
+        const QString pipeName = launcherPipeName(key);
+        connection = connectToRunningOffice(options, pipeName);
+        if (!connection)
+            connection = connectToNewOffice(program, options, pipeName);
+        connectionKeeper().keep(key, *connection);
+    }
+    auto session = std::make_shared<OfficeSession>();
+    session->desktop = connection->desktop;
+    session->process = connection->process;
     return std::make_shared<CalcApplication>(session);
 }
 

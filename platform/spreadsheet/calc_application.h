@@ -2,9 +2,11 @@
 // "Excel.Application" on this platform: LibreOffice Calc driven through UNO.
 //
 // The application object answers Application (itself), Visible, Workbooks
-// and quit; Workbooks answers Open(FileName). Each created object starts an
-// office of its own on a fresh pipe; when the user's office already runs,
-// that soffice hands over to it and the object talks to the user's office.
+// and quit; Workbooks answers Open(FileName). The first object of a program
+// connects to the office on this user's launcher pipe, starting soffice when
+// nobody listens there (when the user's office already runs, that soffice
+// hands over to it); later objects reuse the connection while the office
+// answers.
 
 #include "automation.h"
 
@@ -25,7 +27,7 @@ struct CalcServerOptions {
     std::chrono::milliseconds answerTimeLimit{std::chrono::seconds(60)};
 };
 
-// Starts (or finds) the office and connects to it. Throws
+// Finds (or starts) the office and connects to it. Throws
 // AutomationCreationError when the office is missing or does not answer
 // within the time limit.
 AutomationObjectPtr createCalcApplication(const CalcServerOptions& options);

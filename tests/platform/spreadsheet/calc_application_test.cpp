@@ -10,8 +10,11 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace platform;
 
@@ -191,4 +194,44 @@ TEST_F(CalcWithOffice, AWorkbookOpenedAgainComesForwardInsteadOfOpeningTwice)
     paths.sort();
     EXPECT_EQ(paths, (QStringList{other, path}));
     EXPECT_EQ(office->activeDocumentPath(), path) << "the workbook asked for again is the one in front";
+}
+
+TEST(CalcApplicationOwnOffice, LaterLaunchesKeepTheConnectionAndConnectAnewWhenTheOfficeHasGone)
+{
+    kit_test::HeadlessOffice office(false);
+    QTemporaryDir dir;
+    // The office program through a script that notes each start.
+    const QString starts = dir.filePath(QStringLiteral("starts"));
+    const QString script = dir.filePath(QStringLiteral("soffice"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\nexec '%2' \"$@\"\n")
+                   .arg(starts, QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR "/soffice"))
+                   .toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    CalcServerOptions options = office.serverOptions();
+    options.officeProgram = script;
+    const auto startCount = [&] {
+        QFile log(starts);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
+    };
+    const QString first = dir.filePath(QStringLiteral("tashi80.xls"));
+    const QString second = dir.filePath(QStringLiteral("hiki80.xlsm"));
+
+    AutomationObjectPtr starting = createCalcApplication(options);  // starts the office
+    office.makeWorkbook(first);
+    office.makeWorkbook(second);
+    open(starting, first);
+    open(createCalcApplication(options), second);  // finds it
+    EXPECT_EQ(startCount(), 1);
+    EXPECT_EQ(office.openDocumentPaths().size(), 2);
+
+    office.disconnect();
+    for (qint64 pid : kit_test::processesMentioning(QFile::encodeName(QUrl(office.profileUrl()).toLocalFile())))
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(office.waitUntilEnded(20000));
+    open(createCalcApplication(options), second);
+    EXPECT_EQ(startCount(), 2) << "no new office after the first one went";
+    EXPECT_TRUE(office.openDocumentPaths().contains(second));
 }
