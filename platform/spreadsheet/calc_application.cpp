@@ -469,8 +469,10 @@ private:
 
 ConnectionKeeper& connectionKeeper()
 {
-    static ConnectionKeeper keeper;
-    return keeper;
+    // Never destroyed: releasing a remote reference while the program exits,
+    // after the UNO runtime has begun to go, crashes the exit.
+    static ConnectionKeeper* keeper = new ConnectionKeeper;
+    return *keeper;
 }
 
 // The pipe this user's offices of these options listen on for the launcher:
