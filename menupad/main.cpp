@@ -48,6 +48,9 @@ int main(int argc, char* argv[])
     // without touching the settings file.
     menupad::TerminationSignals::installHandlers();
 
+    // Before Qt reads it: no English warning about XDG_RUNTIME_DIR, and no
+    // runtime folder another user could have made first.
+    platform::providePrivateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("menupad"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/menupad/menupad.xpm")));
