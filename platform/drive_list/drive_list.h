@@ -1,10 +1,10 @@
 #pragma once
 // Drive, folder and file lists, as a teacher browses for a data file.
-// "Drives" are the mounted volumes a person would pick: the root, the home
-// folder's volume, removable media under /media and /mnt; no pseudo file
-// systems. The folder list shows the current folder's ancestors and its
+// "Drives" are the pickable volumes (volumes.h). The folder list shows the current folder's ancestors and its
 // sub-folders; a double-click opens one. The file list shows the names that
 // match its pattern, case-insensitively.
+
+#include "volumes.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -16,17 +16,6 @@
 class QKeyEvent;
 
 namespace platform {
-
-struct Volume {
-    QString rootPath;     // e.g. "/", "/media/usb"
-    QString displayName;  // what the list shows
-};
-
-std::vector<Volume> pickableVolumes();
-
-// The rule pickableVolumes applies to each mounted volume; homeRoot is the
-// root path of the volume holding the home folder.
-bool isPickableVolume(const QString& rootPath, const QByteArray& fileSystemType, const QString& homeRoot);
 
 class DriveListBox : public QComboBox {
     Q_OBJECT
