@@ -10,9 +10,12 @@ namespace menupad {
 
 inline constexpr int kTwipsPerPixel = 15;
 
+// Rounded to the nearest pixel, the rule sheetwork's windows use too
+// (sheetwork/ui/twips.h). Every twips figure of this window is a whole number
+// of pixels, so nothing here stands where a cut-off rule would put it.
 constexpr int pixels(int twips)
 {
-    return twips / kTwipsPerPixel;
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
 }
 
 QRect pixelRect(int left, int top, int width, int height);  // arguments in twips
