@@ -5,6 +5,7 @@
 #include "menu_window.h"
 #include "recording_automation.h"
 #include "settings_file.h"
+#include "../support/file_bytes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,11 +32,7 @@ using namespace menupad;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using kit_test::readBytes;
 
 class MenuWindowTest : public ::testing::Test {
 protected:
@@ -155,21 +152,21 @@ TEST_F(MenuWindowTest, ClosingTheWindowWritesTheOptionAndEndingWithoutSavingWrit
     window->show();
     window->setMinimiseOption(2);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
+    EXPECT_EQ(readBytes(path), QByteArray(" 2 \r\n"));
 
     MenuWindow second(folder.path(), registry);
     second.show();
     second.setMinimiseOption(1);
     second.endWithoutSaving();
     EXPECT_FALSE(second.isVisible());
-    EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
+    EXPECT_EQ(readBytes(path), QByteArray(" 2 \r\n"));
 
     MenuWindow third(folder.path(), registry);  // the session ends, then the window is closed
     third.show();
     third.setMinimiseOption(0);
     third.markSessionEnding();
     EXPECT_TRUE(third.close());
-    EXPECT_EQ(readAll(path), QByteArray(" 2 \r\n"));
+    EXPECT_EQ(readBytes(path), QByteArray(" 2 \r\n"));
 }
 
 TEST_F(MenuWindowTest, AFullDiskAtCloseKeepsTheOldSettingsFileAndSaysSo)
@@ -192,7 +189,7 @@ TEST_F(MenuWindowTest, AFullDiskAtCloseKeepsTheOldSettingsFileAndSaysSo)
     onFullDisk.setMinimiseOption(1);
     EXPECT_TRUE(onFullDisk.close());
     EXPECT_EQ(messages, QStringList{QStringLiteral("設定を保存できませんでした。次回は前の設定で起動します。")});
-    EXPECT_EQ(readAll(path), QByteArray(" 0 \r\n"));
+    EXPECT_EQ(readBytes(path), QByteArray(" 0 \r\n"));
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "menupad.set"}));
 }
 
@@ -270,7 +267,7 @@ TEST_F(MenuWindowTest, WhileALaunchRunsClicksAreRefusedVisiblyAndACloseWaitsForI
     EXPECT_TRUE(server->log().join('\n').contains(QStringLiteral("時計の学習１(vba).xls")));
     // The close asked for during the launch, carried out as any close.
     EXPECT_FALSE(busy.isVisible());
-    EXPECT_EQ(readAll(settingsFilePath(folder.path())), QByteArray(" 2 \r\n"));
+    EXPECT_EQ(readBytes(settingsFilePath(folder.path())), QByteArray(" 2 \r\n"));
     EXPECT_TRUE(busy.catalogueButton(QStringLiteral("tokei2"))->isEnabled());
 }
 
@@ -282,14 +279,4 @@ TEST_F(MenuWindowTest, AfterALaunchTheButtonsTakeClicksAgainAndTheWindowStaysOpe
     EXPECT_TRUE(window->catalogueButton(QStringLiteral("bingo"))->isEnabled());
     clickAndWait("hiki10");
     EXPECT_EQ(server->log().filter(QStringLiteral("create")).size(), 2);
-}
-
-int main(int argc, char** argv)
-{
-    // No display on the build machines: offscreen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include "settings_file.h"
+#include "../support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +20,7 @@ using namespace menupad;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using kit_test::readBytes;
 
 }  // namespace
 
@@ -78,7 +75,7 @@ TEST(SettingsFile, WritingReplacesTheFileWithBlankDigitBlankCrLf)
     old.close();
     for (int option : {0, 1, 2}) {
         ASSERT_TRUE(writeMinimiseOption(path, option));
-        EXPECT_EQ(readAll(path), " " + QByteArray::number(option) + " \r\n");
+        EXPECT_EQ(readBytes(path), " " + QByteArray::number(option) + " \r\n");
         EXPECT_EQ(readMinimiseOption(path), option);
     }
 }
@@ -161,7 +158,7 @@ TEST(SettingsFile, OnAFullDiskTheOldFileStaysAndNoTemporaryFileIsLeft)
     QString reason;
     EXPECT_FALSE(writeMinimiseOption(path, 0, &reason));
     EXPECT_FALSE(reason.isEmpty());
-    EXPECT_EQ(readAll(path), QByteArray(" 1 \r\n"));
+    EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
     EXPECT_EQ(disk.entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("menupad.set")}));
 }
 
@@ -228,14 +225,14 @@ TEST(SettingsFile, AFolderThatTakesNoNewFileHasItsWritableSettingsFileWrittenInP
         ASSERT_FALSE(QFile(folder.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
             << "the folder still takes new files";
         EXPECT_TRUE(writeMinimiseOption(path, 1));
-        EXPECT_EQ(readAll(path), QByteArray(" 1 \r\n"));
+        EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
     }
     // Neither the folder nor the file writable: nothing changes, and it says so.
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     {
         ActingAsOrdinaryUser nobody;
         EXPECT_FALSE(writeMinimiseOption(path, 2));
-        EXPECT_EQ(readAll(path), QByteArray(" 1 \r\n"));
+        EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("menupad.set")});

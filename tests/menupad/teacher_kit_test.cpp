@@ -1,4 +1,5 @@
 #include "teacher_kit.h"
+#include "../support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,7 @@ using namespace menupad;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using kit_test::readBytes;
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -54,8 +51,8 @@ TEST_F(InstalledProgram, FirstStartMakesTheKitFolderInTheHome)
     EXPECT_EQ(folder.path, kit());
     EXPECT_TRUE(folder.problem.isEmpty()) << folder.problem.toStdString();
 
-    EXPECT_EQ(readAll(kit() + "/menupad.set"), QByteArray(" 0 \r\n"));
-    EXPECT_EQ(readAll(kit() + "/はじめにお読みください.txt"), readAll(MENUPAD_SOURCE_DIR "/README_teachers.txt"));
+    EXPECT_EQ(readBytes(kit() + "/menupad.set"), QByteArray(" 0 \r\n"));
+    EXPECT_EQ(readBytes(kit() + "/はじめにお読みください.txt"), readBytes(MENUPAD_SOURCE_DIR "/README_teachers.txt"));
     for (const char* sub : {"お金の計算１", "お金の計算２", "お金の計算３"})
         EXPECT_TRUE(QFileInfo(kit() + "/" + QString::fromUtf8(sub)).isDir()) << sub;
     // The teacher owns and can write the folder; nothing of the making is left in the home.
@@ -74,8 +71,8 @@ TEST_F(InstalledProgram, LaterStartsKeepWhatTheTeacherChanged)
     const ProgramFolder again = chooseProgramFolder(programDir(), home());
     EXPECT_EQ(again.path, kit());
     EXPECT_TRUE(again.problem.isEmpty());
-    EXPECT_EQ(readAll(kit() + "/menupad.set"), QByteArray(" 1 \r\n"));
-    EXPECT_EQ(readAll(kit() + "/bingo.xlsm"), QByteArray("workbook"));
+    EXPECT_EQ(readBytes(kit() + "/menupad.set"), QByteArray(" 1 \r\n"));
+    EXPECT_EQ(readBytes(kit() + "/bingo.xlsm"), QByteArray("workbook"));
     EXPECT_FALSE(QFileInfo::exists(kit() + "/はじめにお読みください.txt"));
 }
 
@@ -85,7 +82,7 @@ TEST_F(InstalledProgram, AFileInTheWayIsReportedAndLeftAlone)
     const ProgramFolder folder = chooseProgramFolder(programDir(), home());
     EXPECT_EQ(folder.path, kit());
     EXPECT_TRUE(folder.problem.contains("教材メニュー")) << folder.problem.toStdString();
-    EXPECT_EQ(readAll(kit()), QByteArray("a file of the teacher's"));
+    EXPECT_EQ(readBytes(kit()), QByteArray("a file of the teacher's"));
 
     // A home that cannot hold folders (a path below a regular file).
     const ProgramFolder blocked = chooseProgramFolder(programDir(), kit() + "/home");

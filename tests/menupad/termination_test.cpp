@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "../support/wait_until.h"
+#include "../support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using kit_test::readBytes;
 
 }  // namespace
 
@@ -54,7 +51,7 @@ TEST(Termination, ASignalEndsTheProgramNormallyWithoutWritingTheSettingsFile)
         ASSERT_TRUE(menupad.waitForFinished(15000));
         EXPECT_EQ(menupad.exitStatus(), QProcess::NormalExit) << "the signal was not handled";
         EXPECT_EQ(menupad.exitCode(), 0);
-        EXPECT_EQ(readAll(file.fileName()), settings);
+        EXPECT_EQ(readBytes(file.fileName()), settings);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "../../../platform/drive_list/drive_list.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -272,13 +271,3 @@ TEST_F(FolderListTest, RowsAreSpacedForTheFontWhetherItCameBeforeOrAfterTheFolde
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Test discovery runs this without the test's environment; no display here.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

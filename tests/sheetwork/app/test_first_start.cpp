@@ -1,4 +1,5 @@
 #include "../../../sheetwork/app/first_start.h"
+#include "../../support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,7 @@ using namespace sheetwork_app;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using kit_test::readBytes;
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -60,7 +57,7 @@ TEST_F(InstalledSheetwork, FirstStartCopiesTheSamplesAndStartsThere)
     EXPECT_EQ(first.startFolder, samples());
     EXPECT_EQ(QDir(samples()).entryList(QDir::Files, QDir::Name), shippedSamples());
     for (const QString& name : shippedSamples())
-        EXPECT_EQ(readAll(samples() + "/" + name), readAll(QDir(SHEETWORK_SAMPLES_DIR).filePath(name)))
+        EXPECT_EQ(readBytes(samples() + "/" + name), readBytes(QDir(SHEETWORK_SAMPLES_DIR).filePath(name)))
             << name.toStdString();
     EXPECT_TRUE(QFileInfo(samples()).isWritable());
     EXPECT_EQ(QDir(home() + "/漢字テスト").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -76,7 +73,7 @@ TEST_F(InstalledSheetwork, LaterStartsLeaveTheTeachersSheetsAlone)
     const FirstStart later = prepareFirstStart(programDir(), home());
     EXPECT_TRUE(later.startFolder.isEmpty());
     EXPECT_TRUE(later.problem.isEmpty());
-    EXPECT_EQ(readAll(samples() + "/1年.txt"), QByteArray("edited by the teacher\r\n"));
+    EXPECT_EQ(readBytes(samples() + "/1年.txt"), QByteArray("edited by the teacher\r\n"));
     EXPECT_FALSE(QFileInfo::exists(samples() + "/2年.txt"));
 }
 
@@ -86,7 +83,7 @@ TEST_F(InstalledSheetwork, AFileInTheWayIsReportedAndLeftAlone)
     const FirstStart start = prepareFirstStart(programDir(), home());
     EXPECT_TRUE(start.startFolder.isEmpty());
     EXPECT_TRUE(start.problem.contains("見本")) << start.problem.toStdString();
-    EXPECT_EQ(readAll(home() + "/漢字テスト"), QByteArray("a file of the teacher's"));
+    EXPECT_EQ(readBytes(home() + "/漢字テスト"), QByteArray("a file of the teacher's"));
 }
 
 TEST(FirstStart, AProgramWithoutInstalledSamplesStartsAsBefore)

@@ -5,6 +5,7 @@
 #include "../../../sheetwork/kanji_grades/grade_table.h"
 #include "../../../sheetwork/preview/sheet_warnings.h"
 #include "../printing/pdf_reading.h"
+#include "../../support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,8 @@
 
 namespace {
 
+using kit_test::readBytes;
+
 // File name and the first heading line as pdftotext gives it back (it
 // splits words at the ideographic space; lineAt joins them again).
 const struct {
@@ -29,12 +32,6 @@ const struct {
     {"4年.txt", "４年漢字テスト"},   {"5年.txt", "５年漢字テスト"},   {"6年.txt", "６年漢字テスト"},
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 }  // namespace
 
 TEST(Samples, EachIsTwentyThreeCp932LinesEndedWithCrLf)
@@ -42,7 +39,7 @@ TEST(Samples, EachIsTwentyThreeCp932LinesEndedWithCrLf)
     EXPECT_EQ(QDir(SHEETWORK_SAMPLES_DIR).entryList(QDir::Files).size(), std::size(kSamples));
     for (const auto& sample : kSamples) {
         SCOPED_TRACE(sample.file);
-        const QByteArray bytes = readAll(QDir(SHEETWORK_SAMPLES_DIR).filePath(QString::fromUtf8(sample.file)));
+        const QByteArray bytes = readBytes(QDir(SHEETWORK_SAMPLES_DIR).filePath(QString::fromUtf8(sample.file)));
         // 23 lines, each ended by CR LF and by nothing else, none empty.
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         EXPECT_EQ(bytes.count("\r\n"), 23);
@@ -96,7 +93,7 @@ namespace {
 QStringList sampleLines(const char* file)
 {
     QStringDecoder shiftJis("Shift_JIS");
-    const QString text = shiftJis.decode(readAll(QDir(SHEETWORK_SAMPLES_DIR).filePath(QString::fromUtf8(file))));
+    const QString text = shiftJis.decode(readBytes(QDir(SHEETWORK_SAMPLES_DIR).filePath(QString::fromUtf8(file))));
     QStringList lines = text.split(QStringLiteral("\r\n"));
     lines.removeLast();  // after the last CR LF
     return lines;

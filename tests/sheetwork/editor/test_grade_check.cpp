@@ -4,7 +4,6 @@
 #include "../../../sheetwork/editor/grade_marks.h"
 #include "../../../sheetwork/kanji_grades/grade_table.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,6 +19,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The user's settings and cache stay untouched: set before the test main
+// makes the application.
+struct IsolatedHome {
+    QTemporaryDir home;
+    IsolatedHome()
+    {
+        qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
+        qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toUtf8());
+    }
+};
+const IsolatedHome isolatedHome;
 
 using kanji_grades::GradeTable;
 
@@ -213,16 +224,3 @@ TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The user's settings and cache stay untouched.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toUtf8());
-    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toUtf8());
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
