@@ -3,7 +3,7 @@
 // MuPDF, need no transparency, and keep the fonts' licence records.
 
 #include "drawing_font.h"
-#include "pdf_readback.h"
+#include "../../support/pdf_readback.h"
 #include "pdf_rendering.h"
 #include "printed_text.h"
 

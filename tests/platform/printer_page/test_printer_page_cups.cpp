@@ -3,7 +3,7 @@
 // scripts/test.sh starts it. Other engineers may print to kitpdf at the
 // same time, so every check looks at this test's own job id.
 
-#include "pdf_readback.h"
+#include "../../support/pdf_readback.h"
 #include "qt_printer_page.h"
 
 #include <QDeadlineTimer>

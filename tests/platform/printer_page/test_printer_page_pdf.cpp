@@ -1,7 +1,7 @@
 // The printer page drawn into PDF files and read back: where texts and
 // lines land, how vertical lines look and read, and when the file appears.
 
-#include "pdf_readback.h"
+#include "../../support/pdf_readback.h"
 #include "qt_printer_page.h"
 
 #include <QDir>

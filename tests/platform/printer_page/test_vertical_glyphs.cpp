@@ -2,7 +2,7 @@
 // character in every installed Japanese face is turned once, by the
 // font's vertical forms alone, as HarfBuzz shapes a top-to-bottom line.
 
-#include "pdf_readback.h"
+#include "../../support/pdf_readback.h"
 #include "printed_text.h"
 #include "qt_printer_page.h"
 

@@ -4,7 +4,7 @@
 
 #include "../../../sheetwork/kanji_grades/grade_table.h"
 #include "../../../sheetwork/preview/sheet_warnings.h"
-#include "../printing/pdf_reading.h"
+#include "../../support/pdf_readback.h"
 #include "../../support/file_bytes.h"
 
 #include <QDir>
@@ -81,8 +81,8 @@ TEST(Samples, EachPrintsInBothLayoutsWithoutAMessage)
             EXPECT_EQ(QString::fromUtf8(sheetwork.readAllStandardError()).toStdString(), "");
 
             // A4: the heading at the base place (18, 17) times 1.17, up to the 名前 band.
-            const auto words = pdf_reading::words(pdf);
-            EXPECT_EQ(pdf_reading::lineAt(words, 1, 18 * 1.17, 17 * 1.17, 79 * 1.17).value_or("(none)"),
+            const auto words = readback::words(pdf);
+            EXPECT_EQ(readback::lineAt(words, 1, 18 * 1.17, 17 * 1.17, 79 * 1.17).value_or("(none)"),
                       QString::fromUtf8(sample.heading));
         }
     }

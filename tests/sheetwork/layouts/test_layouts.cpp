@@ -4,7 +4,7 @@
 #include "../../../sheetwork/layouts/module3.h"
 #include "../../../sheetwork/layouts/sheet_layout.h"
 #include "../../../sheetwork/worksheet_files/file_ops.h"
-#include "sheet_fixture.h"
+#include "../../support/sheet_fixture.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // QT_QPA_PLATFORM, messages on stderr.
 
 #include "../../../sheetwork/printing/print_command.h"
-#include "../layouts/sheet_fixture.h"
-#include "pdf_reading.h"
+#include "../../support/sheet_fixture.h"
+#include "../../support/pdf_readback.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +42,7 @@ Outcome runCli(const QStringList& arguments, const QList<QPair<QString, QString>
 
 int pageCount(const QString& pdf)
 {
-    const QString info = QString::fromUtf8(pdf_reading::run("pdfinfo", {pdf}));
+    const QString info = QString::fromUtf8(readback::run("pdfinfo", {pdf}));
     for (const QString& line : info.split('\n'))
         if (line.startsWith("Pages:"))
             return line.mid(6).trimmed().toInt();
@@ -71,9 +71,9 @@ TEST(CommandLine, EveryDocumentOfEveryFileIntoOnePdfInOrder)
     EXPECT_EQ(run.err, QString());
     EXPECT_EQ(pageCount(pdf), 4);  // layout 1 with answers: two sheets per file
 
-    const auto words = pdf_reading::words(pdf);
+    const auto words = readback::words(pdf);
     auto titleOnPage = [&](int page) {
-        return pdf_reading::lineAt(words, page, 18, 17, 79).value_or(QString());  // B5: base values
+        return readback::lineAt(words, page, 18, 17, 79).value_or(QString());  // B5: base values
     };
     EXPECT_EQ(titleOnPage(1), "一まいめ");
     EXPECT_EQ(titleOnPage(2), "一まいめ");
@@ -199,17 +199,17 @@ TEST(CommandLine, FaceAndShuffle)
     const Outcome run = runCli({"--print", "--pdf", pdf, "--layout", "2", "--face", "@BIZ UD明朝", "--shuffle",
                                 folder.path() + "/good.dat"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(pdf_reading::run("pdffonts", {pdf}).contains("BIZUDMincho"));
+    EXPECT_TRUE(readback::run("pdffonts", {pdf}).contains("BIZUDMincho"));
 
     // After the shuffle each answer still stands in the strip position of its
     // question's row: question "問題k…" pairs with "答k".
-    const auto words = pdf_reading::words(pdf);
+    const auto words = readback::words(pdf);
     const double f = 1.17;
     const double stripX[] = {15, 45, 75, 105, 135};
     for (int k = 1; k <= 10; ++k) {
-        const auto question = pdf_reading::lineAt(words, 1, 19 * f, (48 + 16 * (k - 1)) * f, 110 * f);
+        const auto question = readback::lineAt(words, 1, 19 * f, (48 + 16 * (k - 1)) * f, 110 * f);
         const auto answer =
-            pdf_reading::lineAt(words, 1, stripX[(k - 1) % 5] * f, (k <= 5 ? 220 : 225) * f,
+            readback::lineAt(words, 1, stripX[(k - 1) % 5] * f, (k <= 5 ? 220 : 225) * f,
                                 (stripX[(k - 1) % 5] + 30) * f);
         ASSERT_TRUE(question && answer) << k;
         const QString number = question->mid(2).section(QChar(u'［'), 0, 0);
@@ -231,7 +231,7 @@ TEST(CommandLine, FaceByAnyOfItsNamesAndAnUnknownFaceIsAnError)
         QFile::remove(pdf);
         const Outcome run = runCli({"--print", "--pdf", pdf, "--face", face, folder.path() + "/good.dat"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        const QByteArray fonts = pdf_reading::run("pdffonts", {pdf});
+        const QByteArray fonts = readback::run("pdffonts", {pdf});
         EXPECT_TRUE(fonts.contains("IPAexMincho")) << fonts.toStdString();
         EXPECT_FALSE(fonts.contains("BIZUD")) << "the default face: " << fonts.toStdString();
     }
@@ -290,7 +290,7 @@ TEST(CommandLine, FilesInEachEncodingPrintEveryCharacter)
         const Outcome run = runCli({"--print", "--pdf", pdf, "--no-answers", folder.path() + "/sheet.txt"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         QString printed;
-        for (const pdf_reading::Word& word : pdf_reading::words(pdf))
+        for (const readback::Word& word : readback::words(pdf))
             if (word.page == 1)
                 printed += word.text;
         EXPECT_TRUE(printed.contains(entry.printedTitle)) << printed.toStdString();

@@ -5,8 +5,8 @@
 #include "../../../platform/print_dialog/unattended_print_dialog.h"
 #include "../../../platform/printer_page/qt_printer_page.h"
 #include "../../../sheetwork/printing/print_command.h"
-#include "../layouts/sheet_fixture.h"
-#include "pdf_reading.h"
+#include "../../support/sheet_fixture.h"
+#include "../../support/pdf_readback.h"
 
 namespace {
 
@@ -47,11 +47,11 @@ QString printSheet(const sheet_fixture::DataFolder& folder, const QString& pdf, 
 
 void expectTexts(const QString& pdf, const QStringList& sheet, const std::vector<TextAt>& expected)
 {
-    const auto words = pdf_reading::words(pdf);
+    const auto words = readback::words(pdf);
     ASSERT_FALSE(words.empty());
     for (const TextAt& e : expected) {
         SCOPED_TRACE(testing::Message() << "data line " << e.dataLine << " page " << e.page);
-        const auto text = pdf_reading::lineAt(words, e.page, e.x * kA4, e.y * kA4, e.xLimit * kA4, kTolerance);
+        const auto text = readback::lineAt(words, e.page, e.x * kA4, e.y * kA4, e.xLimit * kA4, kTolerance);
         ASSERT_TRUE(text) << "nothing within 0.3 mm of (" << e.x * kA4 << ", " << e.y * kA4 << ")";
         EXPECT_EQ(*text, withoutSpaces(sheet[e.dataLine - 1]));
     }
@@ -61,7 +61,7 @@ void expectRules(const QString& pdf, const std::vector<RuleAt>& expected)
 {
     for (const RuleAt& rule : expected) {
         SCOPED_TRACE(testing::Message() << "rule at y " << rule.y);
-        const pdf_reading::Raster raster(pdf, rule.page);
+        const readback::PageRaster raster(pdf, rule.page);
         ASSERT_TRUE(raster.valid());
         std::optional<double> centre;
         for (double x = rule.x0; x <= rule.x1 && !centre; x += 0.1)
@@ -80,7 +80,7 @@ TEST(PdfSheet, Layout1QuestionSheetAndAnswerSheet)
     folder.load("sheet.dat", sheet);
     const QString pdf = folder.path() + "/layout1.pdf";
     ASSERT_EQ(printSheet(folder, pdf, 0), QString());
-    EXPECT_TRUE(pdf_reading::run("pdfinfo", {pdf}).contains("Pages:           2"));
+    EXPECT_TRUE(readback::run("pdfinfo", {pdf}).contains("Pages:           2"));
 
     expectTexts(pdf, sheet, {
         {1, 18, 17, 79, 1}, {1, 18, 26, 79, 2}, {1, 15, 35, 110, 3},
@@ -89,7 +89,7 @@ TEST(PdfSheet, Layout1QuestionSheetAndAnswerSheet)
         {2, 120, 48, 160, 14}, {2, 120, 219, 160, 23},  // answers in the boxes
     });
     // No answers on the question sheet.
-    EXPECT_FALSE(pdf_reading::lineAt(pdf_reading::words(pdf), 1, 120 * kA4, 48 * kA4, 160 * kA4));
+    EXPECT_FALSE(readback::lineAt(readback::words(pdf), 1, 120 * kA4, 48 * kA4, 160 * kA4));
     expectRules(pdf, {
         {1, 50, 50, 15},     // header frame, top
         {1, 130, 130, 43},   // answer box 1, top edge
@@ -104,7 +104,7 @@ TEST(PdfSheet, Layout2WithAnswerStrip)
     folder.load("sheet.dat", sheet);
     const QString pdf = folder.path() + "/layout2.pdf";
     ASSERT_EQ(printSheet(folder, pdf, 1), QString());
-    EXPECT_TRUE(pdf_reading::run("pdfinfo", {pdf}).contains("Pages:           1"));
+    EXPECT_TRUE(readback::run("pdfinfo", {pdf}).contains("Pages:           1"));
 
     expectTexts(pdf, sheet, {
         {1, 18, 17, 79, 1}, {1, 15, 35, 110, 3},

@@ -3,7 +3,7 @@
 #include "../../../platform/font_dialog/recording_font_dialog.h"
 #include "../../../platform/print_dialog/recording_print_dialog.h"
 #include "../../../sheetwork/printing/print_command.h"
-#include "../layouts/sheet_fixture.h"
+#include "../../support/sheet_fixture.h"
 
 #include <algorithm>
 

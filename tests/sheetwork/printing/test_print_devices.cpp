@@ -6,8 +6,8 @@
 #include "../../../platform/print_dialog/recording_print_dialog.h"
 #include "../../../platform/printer_page/qt_printer_page.h"
 #include "../../../sheetwork/printing/print_command.h"
-#include "../layouts/sheet_fixture.h"
-#include "pdf_reading.h"
+#include "../../support/sheet_fixture.h"
+#include "../../support/pdf_readback.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -267,8 +267,8 @@ TEST(CupsQueue, PrintedSheetLiesWhereThePdfOfTheSameSheetHasIt)
     const QString spooled = spooledPdfOf(jobs.front().id);
     ASSERT_FALSE(spooled.isEmpty());
     // 600 dpi: a pixel is 0.04 mm, well inside the 0.1 mm asked for.
-    const pdf_reading::Raster paper(spooled, 1, 600);
-    const pdf_reading::Raster expected(pdf, 1, 600);
+    const readback::PageRaster paper(spooled, 1, 600);
+    const readback::PageRaster expected(pdf, 1, 600);
     ASSERT_TRUE(paper.valid() && expected.valid());
     for (const Qt::Orientation along : {Qt::Horizontal, Qt::Vertical}) {
         SCOPED_TRACE(along == Qt::Horizontal ? "lines along x, centres in y" : "lines along y, centres in x");
