@@ -8,6 +8,7 @@
 #include "../../../sheetwork/shuffle/shuffle.h"
 #include "../../../sheetwork/ui/recording_messages.h"
 #include "../../../sheetwork/worksheet_files/cp932.h"
+#include "../../support/file_bytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,8 @@
 
 namespace {
 
+using kit_test::readBytes;
+
 using editor::EditorWindow;
 
 // The editor never prints, opens dialogs or help; any call is a fault.
@@ -51,14 +54,6 @@ struct NoFontDialog final : platform::FontDialog {
 struct NoHelpViewer final : platform::HelpViewer {
     void open(QWidget*, const QString&, int, int) override { ADD_FAILURE() << "help opened by the editor"; }
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -685,13 +680,3 @@ TEST_F(EditorTest, TheCloseBoxClosesOnlyTheEditor)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Test discovery runs this without the test's environment; no display here.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

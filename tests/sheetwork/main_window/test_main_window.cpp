@@ -9,6 +9,7 @@
 #include "../../../sheetwork/worksheet_files/cp932.h"
 #include "../../../sheetwork/worksheet_files/working_files.h"
 #include "../../support/wait_until.h"
+#include "../../support/file_bytes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,15 +38,9 @@
 
 namespace {
 
-using main_window::DrillMain;
+using kit_test::readBytes;
 
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
+using main_window::DrillMain;
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -665,13 +660,3 @@ TEST_F(MainWindowTest, PrintsTheSheetItShowsWhenACommandLineRunRewroteTheBufferM
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // Test discovery runs this without the test's environment; no display here.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -152,8 +152,8 @@ TEST(CommandLine, AReadOnlyFolderPrintsThroughAPrivateFolderAndQuietly)
         const Outcome run = runCli(arguments << readOnly + "/sheet.dat", {{"TMPDIR", temporary.path()}});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, QString());
-        const auto words = pdf_reading::words(pdf);
-        EXPECT_EQ(pdf_reading::lineAt(words, 1, 18, 17, 79), QString("読み取り専用"));
+        const auto words = readback::words(pdf);
+        EXPECT_EQ(readback::lineAt(words, 1, 18, 17, 79), QString("読み取り専用"));
         EXPECT_EQ(QDir(readOnly).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
                   QStringList{"sheet.dat"});
         EXPECT_EQ(QDir(temporary.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),

@@ -3,6 +3,7 @@
 // command line as a process, and sheets whose heading tells them apart.
 
 #include "../../../sheetwork/worksheet_files/cp932.h"
+#include "../../support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,7 @@
 
 namespace reliability {
 
-inline QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<absent>";
-    return file.readAll();
-}
+using kit_test::readBytes;
 
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {

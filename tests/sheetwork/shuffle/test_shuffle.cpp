@@ -4,6 +4,7 @@
 #include "../../../sheetwork/worksheet_files/cp932.h"
 #include "../../../sheetwork/worksheet_files/file_ops.h"
 #include "../../../sheetwork/worksheet_files/working_files.h"
+#include "../../support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@ using worksheet::kPrintBufferName;
 using worksheet::kScratchFileName;
 
 namespace {
+
+using kit_test::readBytes;
 
 // Records the host calls in order: "1:" for Text1, "2:" for Text2.
 class FakeHost : public ShuffleHost {
@@ -79,11 +82,6 @@ QString lineText(int n) {
     if (n <= 23)
         return u"答%1"_s.arg(n - 13);
     return u"余り%1"_s.arg(n);
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the file tests: a temporary folder and raw bytes.
 
+#include "../../support/file_bytes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -10,17 +12,12 @@
 
 namespace worksheet_test {
 
+using kit_test::readBytes;
+
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-inline QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<absent>";
-    return file.readAll();
 }
 
 }  // namespace worksheet_test
