@@ -1,7 +1,9 @@
 #include "single_instance.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -39,6 +41,21 @@ QString privateFallbackFolder()
     return isPrivateFolderOfOurs(folder) ? folder : QString();
 }
 
+// QLockFile writes its holder into the file just after creating it; a
+// program killed in between leaves a file with no holder in it, which
+// QLockFile never counts as stale. Older than a few seconds, nobody is still
+// writing it.
+bool isLockWithoutHolder(const QLockFile& lock, const QString& path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return false;
+    const QFileInfo file(path);
+    return file.exists() && file.lastModified().secsTo(QDateTime::currentDateTime()) > 5;
+}
+
 }  // namespace
 
 QString runtimeLockFolder()
@@ -67,10 +84,14 @@ std::unique_ptr<SingleInstanceLock> SingleInstanceLock::acquire(const QString& p
     const QString folder = runtimeLockFolder();
     if (folder.isEmpty())
         return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(nullptr));  // no folder: never block a start
-    auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(programName + QStringLiteral(".lock")));
+    const QString path = QDir(folder).filePath(programName + QStringLiteral(".lock"));
+    auto lock = std::make_unique<QLockFile>(path);
     // QLockFile removes a lock whose owner process is gone, so a crash never blocks.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    bool locked = lock->tryLock(0);
+    if (!locked && lock->error() == QLockFile::LockFailedError && isLockWithoutHolder(*lock, path))
+        locked = lock->removeStaleLockFile() && lock->tryLock(0);
+    if (!locked) {
         if (lock->error() == QLockFile::LockFailedError)
             return nullptr;
         return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(nullptr));  // unwritable folder: do not block

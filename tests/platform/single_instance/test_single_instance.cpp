@@ -1,5 +1,7 @@
 #include "../../../platform/single_instance/single_instance.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +63,26 @@ TEST_F(SingleInstanceTest, LockOfACrashedInstanceDoesNotBlock)
     stale.close();
 
     EXPECT_NE(platform::SingleInstanceLock::acquire("kitprogram"), nullptr);
+}
+
+// A program killed between creating its lock file and writing its PID into
+// it leaves an empty file: stale once it is old, but a file just created may
+// still be being written by a starting instance.
+TEST_F(SingleInstanceTest, AnEmptyLockFileBlocksOnlyWhileItIsNew)
+{
+    QFile empty(runtime.filePath("kitprogram.lock"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_EQ(platform::SingleInstanceLock::acquire("kitprogram"), nullptr);
+
+    ASSERT_TRUE(empty.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(empty.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    empty.close();
+    auto lock = platform::SingleInstanceLock::acquire("kitprogram");
+    ASSERT_NE(lock, nullptr);
+    QFile held(runtime.filePath("kitprogram.lock"));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(held.readAll().startsWith(QByteArray::number(QCoreApplication::applicationPid())));
 }
 
 // Without a usable XDG_RUNTIME_DIR (unset, or a folder another user made)

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -48,12 +49,13 @@ protected:
 
     QString lockPath() const { return QDir(runtime.path()).filePath("sheetwork.lock"); }
 
-    // The first instance holds its lock once its window is about to show.
+    // The first instance holds its lock once its window is about to show;
+    // the lock is whole once its holder's PID is written into it.
     bool waitForLock()
     {
-        for (int i = 0; i < 100 && !QFile::exists(lockPath()); ++i)
+        for (int i = 0; i < 100 && QFileInfo(lockPath()).size() == 0; ++i)
             QThread::msleep(50);
-        return QFile::exists(lockPath());
+        return QFileInfo(lockPath()).size() > 0;
     }
 
     QTemporaryDir runtime;
