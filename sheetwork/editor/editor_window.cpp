@@ -203,9 +203,9 @@ void EditorWindow::saveCommand()
         services_.messages.inform(this, kSaveFailure);
         return;
     }
-    if (const worksheet::Status failed = worksheet::writeText(target, text2(), worksheet::OnUnrepresentable::Refuse, fileEncoding_)) {
-        const bool unrepresentable = failed->kind == worksheet::FileError::Kind::Unrepresentable;
-        services_.messages.inform(this, unrepresentable ? worksheet::describe(*failed) : kSaveFailure);
+    if (const worksheet::Status saved = worksheet::writeText(target, text2(), worksheet::OnUnrepresentable::Refuse, fileEncoding_); !saved.ok()) {
+        const bool unrepresentable = saved.error().kind == worksheet::FileError::Kind::Unrepresentable;
+        services_.messages.inform(this, unrepresentable ? worksheet::describe(saved.error()) : kSaveFailure);
         return;
     }
     finish(Outcome::Renew);
@@ -217,7 +217,7 @@ void EditorWindow::deleteCommand()
     const QString target = worksheet::joinPath(dataFolder(), name);
     if (!services_.messages.ask(this, kDeleteQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
         return;
-    if (name.isEmpty() || worksheet::deleteFile(target)) {
+    if (name.isEmpty() || !worksheet::deleteFile(target).ok()) {
         services_.messages.inform(this, kDeleteFailure);
         return;
     }

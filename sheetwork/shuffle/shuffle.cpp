@@ -88,14 +88,14 @@ private:
     bool removeLeftoverScratch() {
         if (!worksheet::entryExists(scratch_))
             return true;
-        if (const auto error = worksheet::deleteFile(scratch_))
-            return failed(*error);
+        if (const worksheet::Status done = worksheet::deleteFile(scratch_); !done.ok())
+            return failed(done.error());
         return true;
     }
 
     // Deleting the buffer is also the test that data was loaded here.
     bool removePrintBuffer() {
-        if (worksheet::deleteFile(printBuffer_))
+        if (!worksheet::deleteFile(printBuffer_).ok())
             return failed(kMainWindowShuffleFailure);
         worksheet::forgetPrintBuffer(workingFolder_);
         return true;
@@ -174,8 +174,8 @@ private:
         if (!line)
             return tooFewLines(reader);
         host_.setText2(*line);
-        if (const auto error = worksheet::appendLine(scratch_, *line, scratchEncoding_))
-            return failed(*error);
+        if (const worksheet::Status done = worksheet::appendLine(scratch_, *line, scratchEncoding_); !done.ok())
+            return failed(done.error());
         return true;
     }
 
@@ -194,14 +194,14 @@ private:
     // could fail to go back, and they are written as "?".
     bool rewriteScratch() {
         resultBytes_ = worksheet::fileBytesOf(result_, scratchEncoding_);
-        if (const auto error = worksheet::writeFileBytes(scratch_, resultBytes_))
-            return failed(*error);
+        if (const worksheet::Status done = worksheet::writeFileBytes(scratch_, resultBytes_); !done.ok())
+            return failed(done.error());
         return true;
     }
 
     bool renameScratchToPrintBuffer() {
-        if (const auto error = worksheet::renameFile(scratch_, printBuffer_))
-            return failed(*error);
+        if (const worksheet::Status done = worksheet::renameFile(scratch_, printBuffer_); !done.ok())
+            return failed(done.error());
         worksheet::rememberPrintBuffer(workingFolder_, resultBytes_);
         return true;
     }

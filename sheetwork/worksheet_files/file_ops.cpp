@@ -122,21 +122,21 @@ Status writeFileBytes(const QString& path, const QByteArray& bytes) {
     // A link at the path is replaced itself, never written through.
     if (auto failed = platform::replaceRegularFile(path, bytes, platform::AtLink::ReplaceLink))
         return failure(*failed, path);
-    return std::nullopt;
+    return {};
 }
 
 Status appendLine(const QString& path, const QString& line, TextEncoding encoding) {
     const QByteArray bytes = encodeFileText(line + kLineEnd, encodingToAppend(path, encoding));
     if (auto failed = platform::appendToRegularFile(path, bytes))
         return failure(*failed, path);
-    return std::nullopt;
+    return {};
 }
 
 Status renameFile(const QString& from, const QString& to) {
     QFile file(from);
     if (!file.rename(to))
         return failure(FileError::Kind::NotRenamed, from, file.errorString());
-    return std::nullopt;
+    return {};
 }
 
 Status deleteFile(const QString& path) {
@@ -147,7 +147,7 @@ Status deleteFile(const QString& path) {
     QFile file(path);
     if (!file.remove())
         return failure(FileError::Kind::NotDeleted, path, file.errorString());
-    return std::nullopt;
+    return {};
 }
 
 bool fileExists(const QString& path) {

@@ -35,7 +35,19 @@ struct FileError {
 template <typename T>
 using Result = std::variant<T, FileError>;
 
-using Status = std::optional<FileError>;  // empty = success
+// What an operation that gives nothing back comes back with: ok(), or the
+// error() it met. Marked [[nodiscard]]: a failure is never dropped unseen.
+class [[nodiscard]] Status {
+public:
+    Status() = default;  // ok
+    Status(FileError error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_.has_value(); }
+    const FileError& error() const { return *error_; }  // only when !ok()
+
+private:
+    std::optional<FileError> error_;
+};
 
 // Refused as too large beyond this many bytes; a worksheet is a few hundred.
 // A preview of one unbroken line this long takes about half a second to show
@@ -47,7 +59,7 @@ QString joinPath(const QString& folder, const QString& name);
 
 // Read whole: every line followed by CR LF, whatever ended it in the file,
 // and the encoding the file was in.
-Result<FileText> readWholeText(const QString& path);
+[[nodiscard]] Result<FileText> readWholeText(const QString& path);
 
 // What to do with characters CP932 cannot hold. A teacher's own text is
 // refused so nothing is lost silently; text that was read from a file (the
@@ -87,7 +99,7 @@ bool entryExists(const QString& path);    // anything, a dangling link included
 // Reads numbered lines strictly forward from line 1.
 class LineReader {
 public:
-    static Result<std::unique_ptr<LineReader>> open(const QString& path);
+    [[nodiscard]] static Result<std::unique_ptr<LineReader>> open(const QString& path);
     // The lines of bytes as a file holding them would give.
     static std::unique_ptr<LineReader> fromBytes(const QByteArray& bytes);
     // The next line without its end; empty optional at the end of the file.

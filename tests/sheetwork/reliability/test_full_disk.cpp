@@ -37,7 +37,7 @@ private:
 
 Reported reportedBy(const worksheet::Status& status)
 {
-    return {status.has_value(), status ? worksheet::describe(*status) : QString()};
+    return {!status.ok(), status.ok() ? QString() : worksheet::describe(status.error())};
 }
 
 struct Row {

@@ -167,13 +167,13 @@ TEST_F(SpecialFiles, LinksAsWorkingFilesAreReplacedNeverWrittenThrough)
     // An append meets a link: refused, nothing written through it.
     ASSERT_TRUE(QFile::link(victim, path("drill.da0")));
     const worksheet::Status appended = worksheet::appendLine(path("drill.da0"), "line");
-    ASSERT_TRUE(appended.has_value());
-    EXPECT_EQ(appended->kind, worksheet::FileError::Kind::NotRegular);
+    ASSERT_FALSE(appended.ok());
+    EXPECT_EQ(appended.error().kind, worksheet::FileError::Kind::NotRegular);
     EXPECT_EQ(readBytes(victim), precious);
 
     // A save over a link replaces the link; the other file stays.
     ASSERT_TRUE(QFile::link(victim, path("linked.dat")));
-    EXPECT_FALSE(worksheet::writeText(path("linked.dat"), "mine"));
+    EXPECT_TRUE(worksheet::writeText(path("linked.dat"), "mine").ok());
     EXPECT_EQ(readBytes(victim), precious);
     EXPECT_EQ(readBytes(path("linked.dat")), "mine\r\n");
 }

@@ -28,8 +28,8 @@ protected:
 };
 
 std::optional<FileError::Kind> kindOf(const Status& status) {
-    if (status)
-        return status->kind;
+    if (!status.ok())
+        return status.error().kind;
     return std::nullopt;
 }
 
@@ -102,15 +102,15 @@ TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading) {
 
 TEST_F(FileOps, WriteTextAddsOneCrLfAndWritesEveryLineEndAsCrLf) {
     // A box's text (LF only): every LF is a line end.
-    ASSERT_FALSE(writeText(path(u"out.dat"_s), u"漢字\nかな\rカナ\n"_s));
+    ASSERT_TRUE(writeText(path(u"out.dat"_s), u"漢字\nかな\rカナ\n"_s).ok());
     EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\r\n"
                                                         "\x83J\x83i\r\n\r\n"));
     // Text read from a CR LF file: a stray LF stays inside its line, as the
     // reading rule reads it back.
-    ASSERT_FALSE(writeText(path(u"out.dat"_s), u"漢字\r\nかな\nカナ\rabc\r\n"_s));
+    ASSERT_TRUE(writeText(path(u"out.dat"_s), u"漢字\r\nかな\nカナ\rabc\r\n"_s).ok());
     EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\n"
                                                         "\x83J\x83i\r\nabc\r\n\r\n"));
-    ASSERT_FALSE(writeText(path(u"out.dat"_s), QString()));
+    ASSERT_TRUE(writeText(path(u"out.dat"_s), QString()).ok());
     EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\r\n"));
 }
 
@@ -122,7 +122,7 @@ TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine
     writeBytes(path(u"teacher.dat"_s), teachersFile);
     const auto text = readWholeText(path(u"teacher.dat"_s));
     ASSERT_FALSE(errorKindOf(text));
-    ASSERT_FALSE(writeText(path(u"teacher.dat"_s), std::get<FileText>(text).text));
+    ASSERT_TRUE(writeText(path(u"teacher.dat"_s), std::get<FileText>(text).text).ok());
     EXPECT_EQ(readBytes(path(u"teacher.dat"_s)), teachersFile + "\r\n");
 }
 
@@ -130,14 +130,14 @@ TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritt
     writeBytes(path(u"old.dat"_s), "old\r\n");
     const Status refused = writeText(path(u"old.dat"_s), u"𠮟る😀と𠮟"_s);
     ASSERT_EQ(kindOf(refused), FileError::Kind::Unrepresentable);
-    EXPECT_EQ(refused->detail, u"𠮟😀"_s);
-    EXPECT_TRUE(describe(*refused).contains(u"「𠮟」「😀」"_s)) << describe(*refused).toStdString();
+    EXPECT_EQ(refused.error().detail, u"𠮟😀"_s);
+    EXPECT_TRUE(describe(refused.error()).contains(u"「𠮟」「😀」"_s)) << describe(refused.error()).toStdString();
     EXPECT_EQ(readBytes(path(u"old.dat"_s)), QByteArray("old\r\n"));
 
     EXPECT_EQ(kindOf(writeText(path(u"new.dat"_s), u"😀"_s)), FileError::Kind::Unrepresentable);
     EXPECT_FALSE(fileExists(path(u"new.dat"_s)));
 
-    ASSERT_FALSE(writeText(path(u"new.dat"_s), u"a\uFFFDb"_s, OnUnrepresentable::Substitute));
+    ASSERT_TRUE(writeText(path(u"new.dat"_s), u"a\uFFFDb"_s, OnUnrepresentable::Substitute).ok());
     EXPECT_EQ(readBytes(path(u"new.dat"_s)), QByteArray("a?b\r\n"));
 }
 
@@ -146,7 +146,7 @@ TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue) {
     const QString impossible = path(u"plain/drill.da1"_s);
     EXPECT_EQ(kindOf(writeText(impossible, u"a"_s)), FileError::Kind::Unwritable);
     EXPECT_EQ(kindOf(appendLine(impossible, u"a"_s)), FileError::Kind::Unwritable);
-    EXPECT_FALSE(describe(*writeText(impossible, u"a"_s)).isEmpty());
+    EXPECT_FALSE(describe(writeText(impossible, u"a"_s).error()).isEmpty());
 }
 
 // A 64 KB tmpfs filled to the last block: the save fails and the old file
@@ -193,15 +193,15 @@ TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole) {
 
 TEST_F(FileOps, AppendLineCreatesTheFileThenAppendsOneLineEachTime) {
     const QString scratch = path(u"drill.da0"_s);
-    ASSERT_FALSE(appendLine(scratch, u"問一"_s));
-    ASSERT_FALSE(appendLine(scratch, QString()));
-    ASSERT_FALSE(appendLine(scratch, u"x\uFFFD"_s));
+    ASSERT_TRUE(appendLine(scratch, u"問一"_s).ok());
+    ASSERT_TRUE(appendLine(scratch, QString()).ok());
+    ASSERT_TRUE(appendLine(scratch, u"x\uFFFD"_s).ok());
     EXPECT_EQ(readBytes(scratch), QByteArray("\x96\xE2\x88\xEA\r\n\r\nx?\r\n"));
 
     // A UTF-8 buffer in the making: the byte-order mark once, at the start.
     const QString utf8Scratch = path(u"utf8.da0"_s);
-    ASSERT_FALSE(appendLine(utf8Scratch, u"𠮟"_s, TextEncoding::Utf8WithBom));
-    ASSERT_FALSE(appendLine(utf8Scratch, u"問"_s, TextEncoding::Utf8WithBom));
+    ASSERT_TRUE(appendLine(utf8Scratch, u"𠮟"_s, TextEncoding::Utf8WithBom).ok());
+    ASSERT_TRUE(appendLine(utf8Scratch, u"問"_s, TextEncoding::Utf8WithBom).ok());
     EXPECT_EQ(readBytes(utf8Scratch), "\xEF\xBB\xBF" + u"𠮟\r\n問\r\n"_s.toUtf8());
 }
 
@@ -215,10 +215,10 @@ TEST_F(FileOps, RenameDeleteAndExists) {
 
     writeBytes(from, "x\r\n");
     EXPECT_TRUE(fileExists(from));
-    ASSERT_FALSE(renameFile(from, to));
+    ASSERT_TRUE(renameFile(from, to).ok());
     EXPECT_FALSE(fileExists(from));
     EXPECT_EQ(readBytes(to), QByteArray("x\r\n"));
-    ASSERT_FALSE(deleteFile(to));
+    ASSERT_TRUE(deleteFile(to).ok());
     EXPECT_FALSE(fileExists(to));
 }
 
