@@ -7,7 +7,7 @@
 //   bench_calc_launch            cold, fresh programs, then warm rounds
 //                                (BENCH_ROUNDS, default 5)
 //   bench_calc_launch --one P W  one launch of workbook W with profile URL P
-#include "calc_application.h"
+#include "platform/spreadsheet/calc_application.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // accept, to choose kMaxTextFileBytes. Not a test: it prints figures only.
 // Run: QT_QPA_PLATFORM=offscreen ./bench_preview_limit
 
-#include "../sheetwork/worksheet_files/cp932.h"
-#include "../sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/file_ops.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 // invisible text layer cost.
 // Usage: bench_printer_page [output-folder]   (prints figures, never fails)
 
-#include "qt_printer_page.h"
+#include "platform/printer_page/qt_printer_page.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

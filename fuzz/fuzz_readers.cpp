@@ -1,8 +1,8 @@
 // libFuzzer target for the readers: the CP932 decoder, the line splitter,
 // the encoder on what was decoded, and LineReader over a file on disk.
 
-#include "../sheetwork/worksheet_files/cp932.h"
-#include "../sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/file_ops.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // .xls), minimise the menu when the option is 1; on failure quit the
 // application and say so.
 
-#include "automation.h"
+#include "platform/spreadsheet/automation.h"
 #include "catalogue.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // the number the print job passes: hide print-to-file 0x100000, copies and
 // collation kept by the printer 0x40000, no selection range 0x4.
 
-#include "../printer_page/printer_page.h"
+#include "platform/printer_page/printer_page.h"
 
 #include <QPageSize>
 #include <optional>

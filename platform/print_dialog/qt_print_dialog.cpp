@@ -1,6 +1,6 @@
 #include "qt_print_dialog.h"
 
-#include "../printer_page/qt_printer_page.h"
+#include "platform/printer_page/qt_printer_page.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

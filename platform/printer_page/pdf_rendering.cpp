@@ -1,6 +1,6 @@
 #include "pdf_rendering.h"
 
-#include "../regular_files/regular_files.h"
+#include "platform/regular_files/regular_files.h"
 
 #include "printed_text.h"
 

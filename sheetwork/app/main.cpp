@@ -6,17 +6,17 @@
 // per-user instance check, before any window of our own; then the main
 // window in its start state.
 
-#include "../../platform/font_dialog/qt_font_dialog.h"
-#include "../../platform/help_viewer/qt_help_viewer.h"
-#include "../../platform/print_dialog/qt_print_dialog.h"
-#include "../../platform/printer_page/qt_printer_page.h"
-#include "../../platform/single_instance/single_instance.h"
-#include "../main_window/drill_main.h"
-#include "../main_window/pictures.h"
-#include "../printing/command_line.h"
-#include "../shuffle/shuffle.h"
-#include "../ui/faces.h"
-#include "../ui/messages.h"
+#include "platform/font_dialog/qt_font_dialog.h"
+#include "platform/help_viewer/qt_help_viewer.h"
+#include "platform/print_dialog/qt_print_dialog.h"
+#include "platform/printer_page/qt_printer_page.h"
+#include "platform/single_instance/single_instance.h"
+#include "sheetwork/main_window/drill_main.h"
+#include "sheetwork/main_window/pictures.h"
+#include "sheetwork/printing/command_line.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/ui/faces.h"
+#include "sheetwork/ui/messages.h"
 #include "first_start.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Writes the program icon as PNG files in the hicolor layout, for the
 // desktop menu of an installed sheetwork.
 
-#include "../main_window/pictures.h"
+#include "sheetwork/main_window/pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

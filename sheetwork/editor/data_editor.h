@@ -2,7 +2,7 @@
 // The data editor `hensyuu`: browse, load, edit, save, delete and shuffle
 // worksheet data files. Shown modally over the main window.
 
-#include "../ui/services.h"
+#include "sheetwork/ui/services.h"
 
 class QWidget;
 

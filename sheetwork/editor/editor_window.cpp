@@ -3,14 +3,14 @@
 #include "editor_icons.h"
 #include "grade_marks.h"
 
-#include "../../platform/drive_list/drive_list.h"
-#include "../ui/browsing_lists.h"
-#include "../ui/captioned_frame.h"
-#include "../ui/faces.h"
-#include "../ui/file_text.h"
-#include "../ui/twips.h"
-#include "../worksheet_files/file_ops.h"
-#include "../worksheet_files/load.h"
+#include "platform/drive_list/drive_list.h"
+#include "sheetwork/ui/browsing_lists.h"
+#include "sheetwork/ui/captioned_frame.h"
+#include "sheetwork/ui/faces.h"
+#include "sheetwork/ui/file_text.h"
+#include "sheetwork/ui/twips.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/load.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 // successful save or delete ends it with Outcome::Renew and runDataEditor
 // opens a fresh one. Tests drive a window directly through its controls.
 
-#include "../shuffle/shuffle.h"
-#include "../ui/services.h"
-#include "../worksheet_files/text_encoding.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/ui/services.h"
+#include "sheetwork/worksheet_files/text_encoding.h"
 
 #include <QDialog>
 

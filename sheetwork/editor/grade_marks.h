@@ -5,7 +5,7 @@
 // The marks are drawn over the text (extra selections), never part of it,
 // so what is saved is what was typed. The choice is kept per user.
 
-#include "../kanji_grades/grade_table.h"
+#include "sheetwork/kanji_grades/grade_table.h"
 
 #include <QObject>
 #include <QRect>

@@ -2,7 +2,7 @@
 // Layout 1, "用紙１　（別紙に解答を印刷）": question rows 19 mm apart; the
 // answers, when wanted, come out on a second sheet (the print job's part).
 
-#include "../../platform/printer_page/printer_page.h"
+#include "platform/printer_page/printer_page.h"
 
 namespace worksheet {
 class LineReader;

@@ -2,7 +2,7 @@
 // Layout 2, "用紙２　（用紙左端に解答を印刷）": question rows 16 mm apart, so
 // the answer strip (the print job's part) fits below them on the same page.
 
-#include "../../platform/printer_page/printer_page.h"
+#include "platform/printer_page/printer_page.h"
 
 namespace worksheet {
 class LineReader;

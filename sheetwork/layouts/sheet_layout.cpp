@@ -1,6 +1,6 @@
 #include "sheet_layout.h"
 
-#include "../worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/file_ops.h"
 
 #include <array>
 #include <string>

@@ -8,7 +8,7 @@
 // paper scale factor in double precision and handed to the printer page as
 // a float. Pen widths are printer dots and are not scaled.
 
-#include "../../platform/printer_page/printer_page.h"
+#include "platform/printer_page/printer_page.h"
 
 #include <stdexcept>
 

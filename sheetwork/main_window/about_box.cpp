@@ -2,9 +2,9 @@
 
 #include "pictures.h"
 
-#include "../ui/faces.h"
-#include "../ui/twips.h"
-#include "../kanji_grades/grade_table.h"
+#include "sheetwork/ui/faces.h"
+#include "sheetwork/ui/twips.h"
+#include "sheetwork/kanji_grades/grade_table.h"
 
 #include <QLabel>
 #include <QPainter>

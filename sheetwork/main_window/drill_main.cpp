@@ -4,17 +4,17 @@
 #include "pictures.h"
 #include "please_wait.h"
 
-#include "../editor/data_editor.h"
-#include "../preview/print_preview.h"
-#include "../ui/browsing_lists.h"
-#include "../ui/captioned_frame.h"
-#include "../ui/faces.h"
-#include "../ui/file_text.h"
-#include "../ui/twips.h"
-#include "../worksheet_files/load.h"
-#include "../../platform/drive_list/drive_list.h"
-#include "../../platform/help_viewer/help_viewer.h"
-#include "../../platform/printer_page/printer_page.h"
+#include "sheetwork/editor/data_editor.h"
+#include "sheetwork/preview/print_preview.h"
+#include "sheetwork/ui/browsing_lists.h"
+#include "sheetwork/ui/captioned_frame.h"
+#include "sheetwork/ui/faces.h"
+#include "sheetwork/ui/file_text.h"
+#include "sheetwork/ui/twips.h"
+#include "sheetwork/worksheet_files/load.h"
+#include "platform/drive_list/drive_list.h"
+#include "platform/help_viewer/help_viewer.h"
+#include "platform/printer_page/printer_page.h"
 
 #include <QAbstractButton>
 #include <QAction>

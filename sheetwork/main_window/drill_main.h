@@ -4,9 +4,9 @@
 // reach every command of the program. Each command is one routine, whatever
 // reaches it: frame button, menu item or toolbar button.
 
-#include "../printing/print_command.h"
-#include "../shuffle/shuffle.h"
-#include "../ui/services.h"
+#include "sheetwork/printing/print_command.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/ui/services.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "please_wait.h"
 
 
-#include "../ui/faces.h"
-#include "../ui/twips.h"
+#include "sheetwork/ui/faces.h"
+#include "sheetwork/ui/twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>

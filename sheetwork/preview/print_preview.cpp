@@ -1,10 +1,10 @@
 #include "print_preview.h"
 
-#include "../worksheet_files/file_ops.h"
-#include "../worksheet_files/print_buffer.h"
-#include "../worksheet_files/working_files.h"
-#include "../../platform/print_dialog/unattended_print_dialog.h"
-#include "../../platform/printer_page/qt_printer_page.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/print_buffer.h"
+#include "sheetwork/worksheet_files/working_files.h"
+#include "platform/print_dialog/unattended_print_dialog.h"
+#include "platform/printer_page/qt_printer_page.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 // whose output is what a printer queue is sent, and Qt PDF shows that file.
 // There is no drawing code of its own besides the warning marks.
 
-#include "../printing/print_command.h"
+#include "sheetwork/printing/print_command.h"
 #include "sheet_warnings.h"
 
-#include "../../platform/font_dialog/font_dialog.h"
+#include "platform/font_dialog/font_dialog.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "sheet_warnings.h"
 
-#include "../layouts/sheet_layout.h"
+#include "sheetwork/layouts/sheet_layout.h"
 
 #include <unicode/uchar.h>
 

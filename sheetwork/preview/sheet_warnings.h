@@ -5,7 +5,7 @@
 // a long answer out of its box; the preview marks them and lists them in
 // one line. Nothing here stops printing.
 
-#include "../printing/print_command.h"
+#include "sheetwork/printing/print_command.h"
 
 #include <QRectF>
 #include <QString>

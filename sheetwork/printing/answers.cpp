@@ -1,6 +1,6 @@
 #include "answers.h"
 
-#include "../layouts/sheet_layout.h"
+#include "sheetwork/layouts/sheet_layout.h"
 
 namespace printing {
 

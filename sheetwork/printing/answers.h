@@ -2,7 +2,7 @@
 // The answers the print job adds after a layout has drawn its sheet: buffer
 // lines 14 to 23, read strictly forward, printed as read.
 
-#include "../../platform/printer_page/printer_page.h"
+#include "platform/printer_page/printer_page.h"
 
 namespace worksheet {
 class LineReader;

@@ -1,11 +1,11 @@
 #include "print_command.h"
 
-#include "../layouts/module2.h"
-#include "../layouts/module3.h"
-#include "../layouts/sheet_layout.h"
-#include "../worksheet_files/file_ops.h"
-#include "../worksheet_files/print_buffer.h"
-#include "../worksheet_files/working_files.h"
+#include "sheetwork/layouts/module2.h"
+#include "sheetwork/layouts/module3.h"
+#include "sheetwork/layouts/sheet_layout.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/print_buffer.h"
+#include "sheetwork/worksheet_files/working_files.h"
 #include "answers.h"
 
 #include <functional>

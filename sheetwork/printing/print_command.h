@@ -1,9 +1,9 @@
 #pragma once
 // The print command and the font command, as every entry point runs them.
 
-#include "../../platform/font_dialog/font_dialog.h"
-#include "../../platform/print_dialog/print_dialog.h"
-#include "../../platform/printer_page/printer_page.h"
+#include "platform/font_dialog/font_dialog.h"
+#include "platform/print_dialog/print_dialog.h"
+#include "platform/printer_page/printer_page.h"
 
 #include <QString>
 

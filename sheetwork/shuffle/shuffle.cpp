@@ -1,8 +1,8 @@
 #include "shuffle.h"
 
-#include "../worksheet_files/file_ops.h"
-#include "../worksheet_files/print_buffer.h"
-#include "../worksheet_files/working_files.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/print_buffer.h"
+#include "sheetwork/worksheet_files/working_files.h"
 
 #include <array>
 #include <chrono>

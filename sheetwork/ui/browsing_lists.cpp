@@ -2,8 +2,8 @@
 
 #include "messages.h"
 
-#include "../../platform/drive_list/drive_list.h"
-#include "../worksheet_files/working_files.h"
+#include "platform/drive_list/drive_list.h"
+#include "sheetwork/worksheet_files/working_files.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "cp932.h"
 #include "text_encoding.h"
 
-#include "../../platform/regular_files/regular_files.h"
+#include "platform/regular_files/regular_files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 
 #include "file_ops.h"
 
-#include "../../platform/regular_files/folder_lock.h"
+#include "platform/regular_files/folder_lock.h"
 
 #include <chrono>
 #include <memory>

@@ -2,7 +2,7 @@
 // A launch host that answers with a fixed option and writes down what the
 // launch asked of the window.
 
-#include "launch.h"
+#include "menupad/launch.h"
 
 #include <QStringList>
 

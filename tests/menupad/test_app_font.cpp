@@ -1,8 +1,8 @@
 // One Japanese face for everything menupad shows: its message boxes and tool
 // tips draw in the family of its window.
-#include "app_font.h"
-#include "menu_window.h"
-#include "messages.h"
+#include "menupad/app_font.h"
+#include "menupad/menu_window.h"
+#include "menupad/messages.h"
 
 #include <QApplication>
 #include <QFontInfo>

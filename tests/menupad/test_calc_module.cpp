@@ -1,8 +1,8 @@
 // The office's back end as a run-time module: without it the window works
 // and a click says the office is missing; with it "Excel.Application" is there.
-#include "calc_module.h"
-#include "menu_window.h"
-#include "messages.h"
+#include "platform/spreadsheet/calc_module.h"
+#include "menupad/menu_window.h"
+#include "menupad/messages.h"
 
 #include <QFile>
 #include <QPushButton>

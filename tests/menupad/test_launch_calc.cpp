@@ -1,9 +1,9 @@
 // The launch against the real LibreOffice, headless with its own profile:
 // one office for the whole table. "Opened" means the office lists the
 // workbook among its documents.
-#include "catalogue.h"
-#include "headless_office.h"
-#include "launch.h"
+#include "menupad/catalogue.h"
+#include "tests/platform/spreadsheet/headless_office.h"
+#include "menupad/launch.h"
 #include "recording_launch_host.h"
 
 #include <QDir>

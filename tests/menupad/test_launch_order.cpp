@@ -1,7 +1,7 @@
 // The launch's calls to the spreadsheet application, in order, against the
 // recording automation server; and how the workbook path is chosen.
-#include "launch.h"
-#include "recording_automation.h"
+#include "menupad/launch.h"
+#include "platform/spreadsheet/recording_automation.h"
 #include "recording_launch_host.h"
 
 #include <QDir>

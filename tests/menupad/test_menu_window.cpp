@@ -1,11 +1,11 @@
 // The menu window offscreen: where things stand, focus, the option, the
 // close, and launches through the recording automation server.
-#include "catalogue.h"
-#include "menu_layout.h"
-#include "menu_window.h"
-#include "recording_automation.h"
-#include "settings_file.h"
-#include "../support/file_bytes.h"
+#include "menupad/catalogue.h"
+#include "menupad/menu_layout.h"
+#include "menupad/menu_window.h"
+#include "platform/spreadsheet/recording_automation.h"
+#include "menupad/settings_file.h"
+#include "tests/support/file_bytes.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../support/wait_until.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "settings_file.h"
-#include "../support/file_bytes.h"
+#include "menupad/settings_file.h"
+#include "tests/support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "teacher_kit.h"
-#include "../support/file_bytes.h"
+#include "menupad/teacher_kit.h"
+#include "tests/support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>

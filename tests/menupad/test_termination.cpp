@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../support/wait_until.h"
-#include "../support/file_bytes.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/file_bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // A data folder with a worksheet loaded as a click would load it, and a
 // reading of what a recording printer page was asked to draw.
 
-#include "../../platform/printer_page/recording_printer_page.h"
-#include "../../sheetwork/worksheet_files/cp932.h"
-#include "../../sheetwork/worksheet_files/load.h"
-#include "../../sheetwork/worksheet_files/working_files.h"
+#include "platform/printer_page/recording_printer_page.h"
+#include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/load.h"
+#include "sheetwork/worksheet_files/working_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

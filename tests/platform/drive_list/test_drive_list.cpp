@@ -1,4 +1,4 @@
-#include "../../../platform/drive_list/drive_list.h"
+#include "platform/drive_list/drive_list.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // browser opener still runs: a teacher who closes sheetwork with the help
 // still open. The test runs it as its own process and looks at how it ends.
 
-#include "../../../platform/help_viewer/qt_help_viewer.h"
+#include "platform/help_viewer/qt_help_viewer.h"
 
 #include <QApplication>
 #include <QTimer>

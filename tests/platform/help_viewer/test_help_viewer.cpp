@@ -1,4 +1,4 @@
-#include "../../../platform/help_viewer/qt_help_viewer.h"
+#include "platform/help_viewer/qt_help_viewer.h"
 
 #include <QDir>
 #include <QFile>

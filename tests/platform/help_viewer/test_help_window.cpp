@@ -2,8 +2,8 @@
 // opens in a window of the program's own; only without any page does the
 // "cannot show help" message come.
 
-#include "../../../platform/help_viewer/qt_help_viewer.h"
-#include "../../support/wait_until.h"
+#include "platform/help_viewer/qt_help_viewer.h"
+#include "tests/support/wait_until.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Prints the device name of a printer page made for the default printer,
 // as the main window shows it at start, so a test can ask for it with
 // another CUPS_SERVER in a process of its own.
-#include "qt_printer_page.h"
+#include "platform/printer_page/qt_printer_page.h"
 
 #include <cstdio>
 

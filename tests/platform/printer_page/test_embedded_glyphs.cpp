@@ -2,10 +2,10 @@
 // glyph outlines look, read back in reading order with pdftotext and with
 // MuPDF, need no transparency, and keep the fonts' licence records.
 
-#include "drawing_font.h"
-#include "../../support/pdf_readback.h"
-#include "pdf_rendering.h"
-#include "printed_text.h"
+#include "platform/printer_page/drawing_font.h"
+#include "tests/support/pdf_readback.h"
+#include "platform/printer_page/pdf_rendering.h"
+#include "platform/printer_page/printed_text.h"
 
 #include <QDir>
 #include <QFile>

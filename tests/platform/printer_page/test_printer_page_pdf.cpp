@@ -1,8 +1,8 @@
 // The printer page drawn into PDF files and read back: where texts and
 // lines land, how vertical lines look and read, and when the file appears.
 
-#include "../../support/pdf_readback.h"
-#include "qt_printer_page.h"
+#include "tests/support/pdf_readback.h"
+#include "platform/printer_page/qt_printer_page.h"
 
 #include <QDir>
 #include <QFile>

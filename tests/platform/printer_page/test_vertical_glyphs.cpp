@@ -2,9 +2,9 @@
 // character in every installed Japanese face is turned once, by the
 // font's vertical forms alone, as HarfBuzz shapes a top-to-bottom line.
 
-#include "../../support/pdf_readback.h"
-#include "printed_text.h"
-#include "qt_printer_page.h"
+#include "tests/support/pdf_readback.h"
+#include "platform/printer_page/printed_text.h"
+#include "platform/printer_page/qt_printer_page.h"
 
 #include <QFontDatabase>
 #include <QProcess>

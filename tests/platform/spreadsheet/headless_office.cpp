@@ -1,6 +1,6 @@
 #include "headless_office.h"
 
-#include "office_process.h"
+#include "platform/spreadsheet/office_process.h"
 
 #include <QDir>
 #include <QElapsedTimer>

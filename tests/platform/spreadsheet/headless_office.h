@@ -3,7 +3,7 @@
 // folder. The profile's folder names every process of this office, so the
 // destructor can end them all and no test leaves an office behind.
 
-#include "calc_application.h"
+#include "platform/spreadsheet/calc_application.h"
 
 #include <QString>
 #include <QStringList>

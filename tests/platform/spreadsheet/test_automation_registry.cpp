@@ -1,5 +1,5 @@
-#include "automation.h"
-#include "recording_automation.h"
+#include "platform/spreadsheet/automation.h"
+#include "platform/spreadsheet/recording_automation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // "Excel.Application" against the real LibreOffice, headless, each run with
 // its own profile.
-#include "calc_application.h"
+#include "platform/spreadsheet/calc_application.h"
 #include "headless_office.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "../../../sheetwork/app/first_start.h"
-#include "../../support/file_bytes.h"
+#include "sheetwork/app/first_start.h"
+#include "tests/support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // written with the kanji of its grade, fits the sheet in both layouts and
 // prints through the real program's command line with no message at all.
 
-#include "../../../sheetwork/kanji_grades/grade_table.h"
-#include "../../../sheetwork/preview/sheet_warnings.h"
-#include "../../support/pdf_readback.h"
-#include "../../support/file_bytes.h"
+#include "sheetwork/kanji_grades/grade_table.h"
+#include "sheetwork/preview/sheet_warnings.h"
+#include "tests/support/pdf_readback.h"
+#include "tests/support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The grade check: the grades of the installed KANJIDIC2 and the kanji the
 // editor marks in the questions for a chosen grade.
 
-#include "../../../sheetwork/editor/grade_marks.h"
-#include "../../../sheetwork/kanji_grades/grade_table.h"
+#include "sheetwork/editor/grade_marks.h"
+#include "sheetwork/kanji_grades/grade_table.h"
 
 #include <QComboBox>
 #include <QDir>

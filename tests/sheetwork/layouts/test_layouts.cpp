@@ -1,10 +1,10 @@
 // Module2 and Module3 against the sheet tables, on the recording page.
 
-#include "../../../sheetwork/layouts/module2.h"
-#include "../../../sheetwork/layouts/module3.h"
-#include "../../../sheetwork/layouts/sheet_layout.h"
-#include "../../../sheetwork/worksheet_files/file_ops.h"
-#include "../../support/sheet_fixture.h"
+#include "sheetwork/layouts/module2.h"
+#include "sheetwork/layouts/module3.h"
+#include "sheetwork/layouts/sheet_layout.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "tests/support/sheet_fixture.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
 // One Japanese face for everything sheetwork shows: its message boxes, tool
 // tips and Qt's own dialogs draw in the family of its windows.
 
-#include "../../../platform/font_dialog/recording_font_dialog.h"
-#include "../../../platform/help_viewer/recording_help_viewer.h"
-#include "../../../platform/print_dialog/recording_print_dialog.h"
-#include "../../../platform/printer_page/recording_printer_page.h"
-#include "../../../sheetwork/main_window/drill_main.h"
-#include "../../../sheetwork/shuffle/shuffle.h"
-#include "../../../sheetwork/ui/faces.h"
-#include "../../../sheetwork/ui/recording_messages.h"
+#include "platform/font_dialog/recording_font_dialog.h"
+#include "platform/help_viewer/recording_help_viewer.h"
+#include "platform/print_dialog/recording_print_dialog.h"
+#include "platform/printer_page/recording_printer_page.h"
+#include "sheetwork/main_window/drill_main.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/ui/faces.h"
+#include "sheetwork/ui/recording_messages.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,13 +1,13 @@
 // Access keys of the main window, pressed as a teacher presses them.
 
-#include "../../../platform/font_dialog/recording_font_dialog.h"
-#include "../../../platform/help_viewer/recording_help_viewer.h"
-#include "../../../platform/print_dialog/recording_print_dialog.h"
-#include "../../../platform/printer_page/recording_printer_page.h"
-#include "../../../sheetwork/main_window/drill_main.h"
-#include "../../../sheetwork/shuffle/shuffle.h"
-#include "../../../sheetwork/ui/recording_messages.h"
-#include "../../support/wait_until.h"
+#include "platform/font_dialog/recording_font_dialog.h"
+#include "platform/help_viewer/recording_help_viewer.h"
+#include "platform/print_dialog/recording_print_dialog.h"
+#include "platform/printer_page/recording_printer_page.h"
+#include "sheetwork/main_window/drill_main.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/ui/recording_messages.h"
+#include "tests/support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QAction>

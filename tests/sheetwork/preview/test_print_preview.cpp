@@ -3,17 +3,17 @@
 // rendered (the preview by Qt PDF, the PDF by poppler's pdftoppm); and the
 // preview window's menu item, pages, zoom, warnings and print button.
 
-#include "../../../platform/font_dialog/recording_font_dialog.h"
-#include "../../../platform/help_viewer/recording_help_viewer.h"
-#include "../../../platform/print_dialog/recording_print_dialog.h"
-#include "../../../platform/printer_page/recording_printer_page.h"
-#include "../../../sheetwork/main_window/drill_main.h"
-#include "../../../sheetwork/preview/print_preview.h"
-#include "../../../sheetwork/shuffle/shuffle.h"
-#include "../../../sheetwork/ui/recording_messages.h"
-#include "../../../sheetwork/worksheet_files/cp932.h"
-#include "../../../sheetwork/worksheet_files/load.h"
-#include "../../support/wait_until.h"
+#include "platform/font_dialog/recording_font_dialog.h"
+#include "platform/help_viewer/recording_help_viewer.h"
+#include "platform/print_dialog/recording_print_dialog.h"
+#include "platform/printer_page/recording_printer_page.h"
+#include "sheetwork/main_window/drill_main.h"
+#include "sheetwork/preview/print_preview.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/ui/recording_messages.h"
+#include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/load.h"
+#include "tests/support/wait_until.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Warnings before paper, from small sheets: which text is too long for the
 // room the layouts give it, and where the preview marks it.
 
-#include "../../../sheetwork/preview/sheet_warnings.h"
+#include "sheetwork/preview/sheet_warnings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The command line on its own, for the tests: the program's own main also
 // handles windows, which these tests do not need.
 
-#include "../../../sheetwork/printing/command_line.h"
+#include "sheetwork/printing/command_line.h"
 
 #include <QStringList>
 

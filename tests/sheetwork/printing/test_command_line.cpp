@@ -1,9 +1,9 @@
 // sheetwork --print as a process, the way a shell runs it: no display, no
 // QT_QPA_PLATFORM, messages on stderr.
 
-#include "../../../sheetwork/printing/print_command.h"
-#include "../../support/sheet_fixture.h"
-#include "../../support/pdf_readback.h"
+#include "sheetwork/printing/print_command.h"
+#include "tests/support/sheet_fixture.h"
+#include "tests/support/pdf_readback.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
-#include "../../../sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/cp932.h"
 
 #include <sys/mount.h>
 

@@ -2,11 +2,11 @@
 // texts and frame lines within 0.3 mm of the sheet tables (A4, factor 1.17),
 // and the texts as the data file holds them.
 
-#include "../../../platform/print_dialog/unattended_print_dialog.h"
-#include "../../../platform/printer_page/qt_printer_page.h"
-#include "../../../sheetwork/printing/print_command.h"
-#include "../../support/sheet_fixture.h"
-#include "../../support/pdf_readback.h"
+#include "platform/print_dialog/unattended_print_dialog.h"
+#include "platform/printer_page/qt_printer_page.h"
+#include "sheetwork/printing/print_command.h"
+#include "tests/support/sheet_fixture.h"
+#include "tests/support/pdf_readback.h"
 
 namespace {
 

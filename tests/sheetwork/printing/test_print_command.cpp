@@ -1,9 +1,9 @@
 // The print job and the font command on the recording printer page.
 
-#include "../../../platform/font_dialog/recording_font_dialog.h"
-#include "../../../platform/print_dialog/recording_print_dialog.h"
-#include "../../../sheetwork/printing/print_command.h"
-#include "../../support/sheet_fixture.h"
+#include "platform/font_dialog/recording_font_dialog.h"
+#include "platform/print_dialog/recording_print_dialog.h"
+#include "sheetwork/printing/print_command.h"
+#include "tests/support/sheet_fixture.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 // The print job with the real dialogs and the real CUPS queue "kitpdf"
 // (started by scripts/cups-queues.sh).
 
-#include "../../../platform/font_dialog/qt_font_dialog.h"
-#include "../../../platform/print_dialog/qt_print_dialog.h"
-#include "../../../platform/print_dialog/recording_print_dialog.h"
-#include "../../../platform/printer_page/qt_printer_page.h"
-#include "../../../sheetwork/printing/print_command.h"
-#include "../../support/sheet_fixture.h"
-#include "../../support/pdf_readback.h"
+#include "platform/font_dialog/qt_font_dialog.h"
+#include "platform/print_dialog/qt_print_dialog.h"
+#include "platform/print_dialog/recording_print_dialog.h"
+#include "platform/printer_page/qt_printer_page.h"
+#include "sheetwork/printing/print_command.h"
+#include "tests/support/sheet_fixture.h"
+#include "tests/support/pdf_readback.h"
 
 #include <QApplication>
 #include <QComboBox>

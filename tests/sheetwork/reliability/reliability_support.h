@@ -2,8 +2,8 @@
 // Real files for the reliability tests: a small tmpfs filled with dd, the
 // command line as a process, and sheets whose heading tells them apart.
 
-#include "../../../sheetwork/worksheet_files/cp932.h"
-#include "../../support/file_bytes.h"
+#include "sheetwork/worksheet_files/cp932.h"
+#include "tests/support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>

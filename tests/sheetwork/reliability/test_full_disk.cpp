@@ -2,10 +2,10 @@
 // row: the old bytes are kept, no temporary file is left, and the failure is
 // reported.
 
-#include "../../../sheetwork/shuffle/shuffle.h"
-#include "../../../sheetwork/worksheet_files/file_ops.h"
-#include "../../../sheetwork/worksheet_files/load.h"
-#include "../../../sheetwork/worksheet_files/working_files.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/load.h"
+#include "sheetwork/worksheet_files/working_files.h"
 #include "reliability_support.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // Regular files only: a FIFO, a device or a folder where a file belongs is
 // refused at once; nothing is written onto a device or through a link.
 
-#include "../../../sheetwork/shuffle/shuffle.h"
-#include "../../../sheetwork/worksheet_files/file_ops.h"
-#include "../../../sheetwork/worksheet_files/load.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/load.h"
 #include "reliability_support.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // own sheet, both succeed, and no scratch file is left. 20 rounds, with and
 // without the shuffle.
 
-#include "../../../sheetwork/worksheet_files/working_files.h"
+#include "sheetwork/worksheet_files/working_files.h"
 #include "reliability_support.h"
 
 #include <QRegularExpression>

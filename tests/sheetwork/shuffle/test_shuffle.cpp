@@ -1,10 +1,10 @@
 // The shuffle on a small fake host, with scripted and with real random numbers.
 
-#include "../../../sheetwork/shuffle/shuffle.h"
-#include "../../../sheetwork/worksheet_files/cp932.h"
-#include "../../../sheetwork/worksheet_files/file_ops.h"
-#include "../../../sheetwork/worksheet_files/working_files.h"
-#include "../../support/file_bytes.h"
+#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/working_files.h"
+#include "tests/support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the file tests: a temporary folder and raw bytes.
 
-#include "../../support/file_bytes.h"
+#include "tests/support/file_bytes.h"
 
 #include <QByteArray>
 #include <QFile>

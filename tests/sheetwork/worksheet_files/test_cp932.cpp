@@ -1,6 +1,6 @@
 // CP932 as teachers' files hold it: every code, the extensions, bad bytes.
 
-#include "../../../sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/cp932.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The file operations: paths, reading, atomic writing, appending, limits.
 
-#include "../../../sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/file_ops.h"
 #include "temp_folder.h"
 
 #include <QDir>

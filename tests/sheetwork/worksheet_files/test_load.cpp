@@ -1,8 +1,8 @@
 // The load: scratch file removed, data file read whole, print buffer written.
 
-#include "../../../sheetwork/worksheet_files/cp932.h"
-#include "../../../sheetwork/worksheet_files/load.h"
-#include "../../../sheetwork/worksheet_files/working_files.h"
+#include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/load.h"
+#include "sheetwork/worksheet_files/working_files.h"
 #include "temp_folder.h"
 
 using namespace Qt::StringLiterals;
