@@ -6,6 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 bash scripts/cups-queues.sh start
 trap 'bash scripts/cups-queues.sh stop' EXIT
-BUILD_DIR=${BUILD_DIR:-build-test} bash scripts/build.sh -DKIT_BUILD_TESTS=ON
+BUILD_DIR=${BUILD_DIR:-build-test} bash scripts/build.sh -DKIT_BUILD_TESTS=ON -DKIT_WERROR=ON
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-build-test}" --output-on-failure --timeout 600

@@ -19,7 +19,14 @@ public:
         shownFlags.push_back(flags);
         if (answers.empty())
             return std::nullopt;
-        std::optional<FontChoice> answer = answers.front();
+        // Taken out and returned whole: GCC 12 at -O2 warns, wrongly, that a
+        // copy of the front element may be used uninitialized.
+        const std::optional<FontChoice>& front = answers.front();
+        if (!front) {
+            answers.pop_front();
+            return std::nullopt;
+        }
+        FontChoice answer = *front;
         answers.pop_front();
         return answer;
     }

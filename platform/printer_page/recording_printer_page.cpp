@@ -6,7 +6,7 @@ RecordedCall& RecordingPrinterPage::record(const QString& op)
 {
     if (failAtCall >= 0 && static_cast<int>(calls.size()) == failAtCall)
         throw PrinterPageError("recorded failure at " + op.toStdString());
-    calls.push_back(RecordedCall{op});
+    calls.push_back(RecordedCall{op, {}});
     return calls.back();
 }
 
@@ -45,7 +45,7 @@ void RecordingPrinterPage::endDocument() { record("EndDoc"); }
 
 void RecordingPrinterPage::abortDocument() noexcept
 {
-    calls.push_back(RecordedCall{"AbortDoc"});
+    calls.push_back(RecordedCall{"AbortDoc", {}});
 }
 
 void RecordingPrinterPage::setCopies(int copies) { record("Copies").value = copies; }

@@ -70,8 +70,9 @@ protected:
             ASSERT_TRUE(QDir().mkpath(path));
             break;
         }
-        if (item.readOnly)
+        if (item.readOnly) {
             ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
     }
 
     static kit_test::HeadlessOffice* office;

@@ -174,8 +174,9 @@ TEST(SettingsFile, AFifoDeviceOrFolderInItsPlaceIsNeitherWaitedOnNorWritten)
         // A node of its own (a copy of the null device), never a link to a
         // system device: a faulty write would replace what it points to.
         {"device", [&] {
-             if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+             if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
                  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);  // not root: no node
+             }
          }},
         {"folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }},
     };

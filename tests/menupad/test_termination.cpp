@@ -67,8 +67,9 @@ TEST(StartWithoutTheOffice, TheWindowShowsWithTheOfficeFolderHiddenWithOrWithout
         QTemporaryDir runtime;
         const QString program = kit.filePath(QStringLiteral("menupad"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
-        if (withModule)
+        if (withModule) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(CALC_MODULE_PATH), kit.filePath(QStringLiteral("menupad_calc.so"))));
+        }
 
         QProcess menupad;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -38,8 +38,9 @@ TEST(HelpViewer, ChoosesTheChmViewerThenTheHtmlPageThenNothing)
         QTemporaryDir program;
         ASSERT_TRUE(program.isValid());
         const QDir dir(program.path());
-        if (c.chmBesideProgram)
+        if (c.chmBesideProgram) {
             ASSERT_TRUE(touch(dir.filePath("sheetwork.chm")));
+        }
         if (c.htmlShipped) {
             ASSERT_TRUE(dir.mkpath("help"));
             ASSERT_TRUE(touch(dir.filePath("help/index.html")));
@@ -58,8 +59,9 @@ TEST(HelpViewer, ChoosesTheChmViewerThenTheHtmlPageThenNothing)
             EXPECT_EQ(target.program, QStringLiteral("/usr/bin/kchmviewer"));
             EXPECT_EQ(target.file, dir.filePath("sheetwork.chm"));
         }
-        if (c.expected == HelpTarget::Kind::HtmlPage)
+        if (c.expected == HelpTarget::Kind::HtmlPage) {
             EXPECT_EQ(target.file, dir.filePath("help/index.html"));
+        }
     }
 }
 

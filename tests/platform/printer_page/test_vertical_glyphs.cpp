@@ -149,8 +149,9 @@ TEST_P(VerticalGlyphs, EveryCp932CharacterTurnedOnceByVert)
     RecordProperty("vrt2_would_turn_again", turnedTwiceByVrt2);
     // The BIZ UD faces are where vrt2 turned characters a second time: the
     // table really covers them.
-    if (family.startsWith("BIZ"))
+    if (family.startsWith("BIZ")) {
         EXPECT_GT(turnedTwiceByVrt2, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(InstalledJapaneseFaces, VerticalGlyphs,

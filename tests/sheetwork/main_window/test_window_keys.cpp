@@ -94,8 +94,9 @@ TEST_F(WindowKeysTest, MenuBarAccessKeysWinOverTheButtonsLetters)
         ASSERT_TRUE(kit_test::waitUntil([&] { return opened->isVisible(); }, 2000));
         press(row.itemKey);
         EXPECT_TRUE(kit_test::waitUntil([&] { return !opened->isVisible(); }, 2000));
-        if (triggered)
+        if (triggered) {
             EXPECT_EQ(triggered->count(), 1);
+        }
     }
     // narabeme ran the shuffle: this folder has no print buffer.
     EXPECT_EQ(messages.shown.size(), 1u);

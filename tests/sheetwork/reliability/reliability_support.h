@@ -92,14 +92,16 @@ public:
     void fill(int freePages = 0)
     {
         const QString spare = filePath(QStringLiteral("spare"));
-        if (freePages > 0)
+        if (freePages > 0) {
             ASSERT_TRUE(writeBytes(spare, QByteArray(freePages * 4096, 's')));
+        }
         QProcess dd;
         dd.start(QStringLiteral("dd"), {"if=/dev/zero", "of=" + filePath(QStringLiteral("filler")), "bs=4k"});
         ASSERT_TRUE(dd.waitForFinished(30000));
         ASSERT_TRUE(dd.readAllStandardError().contains("No space left on device"));
-        if (freePages > 0)
+        if (freePages > 0) {
             ASSERT_TRUE(QFile::remove(spare));
+        }
     }
 
 private:

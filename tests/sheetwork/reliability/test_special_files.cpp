@@ -122,8 +122,9 @@ TEST_F(SpecialFiles, PdfPathsThatAreNotNewOrRegularFilesAreRefusedBeforeAnything
         EXPECT_EQ(readBytes(outside.filePath("target.txt")), target);
         EXPECT_TRUE(QFileInfo(path("link.pdf")).isSymLink());
     }
-    if (special)
+    if (special) {
         EXPECT_TRUE(isCharacterDevice(path("full.pdf")));
+    }
 }
 
 class FolderHost final : public shuffle::ShuffleHost {

@@ -200,8 +200,9 @@ TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot) {
             EXPECT_FALSE(worksheet::fileExists(folder.path(kScratchFileName))) << entry.name;
         else
             EXPECT_EQ(folder.linesOf(kScratchFileName), entry.scratchLines) << entry.name;
-        if (!entry.printBuffer)
+        if (!entry.printBuffer) {
             EXPECT_EQ(folder.filesInFolder(), filesBefore) << entry.name << ": no file created";
+        }
         EXPECT_EQ(random.log.count(u'R'), entry.picks.size()) << entry.name;
     }
 }
