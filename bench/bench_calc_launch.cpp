@@ -144,7 +144,8 @@ int main(int argc, char* argv[])
     QTemporaryDir work;
     const QString profile = work.filePath(QStringLiteral("profile"));
     const QString profileUrl = QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded);
-    const int rounds = qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
+    const int rounds =
+        qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
 
     // A workbook made by the office from a small table; this also builds the
     // profile, so "cold" below is an office not running, not a first start ever.
@@ -175,7 +176,8 @@ int main(int argc, char* argv[])
         for (int i = 0; i < 3; ++i) {
             QProcess one;
             one.setProcessChannelMode(QProcess::ForwardedChannels);
-            one.start(app.applicationFilePath(), {QStringLiteral("--one"), profileUrl, copyOf(workbook, work.path(), ++n)});
+            one.start(app.applicationFilePath(),
+                      {QStringLiteral("--one"), profileUrl, copyOf(workbook, work.path(), ++n)});
             one.waitForFinished(120000);
             closeAllWorkbooks();
         }

@@ -16,7 +16,8 @@
 
 namespace {
 
-QByteArray shortJapaneseLines(qsizetype size) {
+QByteArray shortJapaneseLines(qsizetype size)
+{
     const QByteArray line = worksheet::encodeCp932(u"かん字のよみかきテスト　第十回　①②③\r\n");
     QByteArray bytes;
     while (bytes.size() + line.size() <= size)
@@ -24,7 +25,8 @@ QByteArray shortJapaneseLines(qsizetype size) {
     return bytes;
 }
 
-QByteArray oneLongLine(qsizetype size) {
+QByteArray oneLongLine(qsizetype size)
+{
     const QByteArray character = worksheet::encodeCp932(u"漢");
     QByteArray bytes;
     while (bytes.size() + character.size() <= size)
@@ -32,7 +34,8 @@ QByteArray oneLongLine(qsizetype size) {
     return bytes;
 }
 
-QByteArray randomBytes(qsizetype size) {
+QByteArray randomBytes(qsizetype size)
+{
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator generator(7);
     for (char& b : bytes)
@@ -40,7 +43,8 @@ QByteArray randomBytes(qsizetype size) {
     return bytes;
 }
 
-void measure(const char* name, const QByteArray& bytes, const QString& folder) {
+void measure(const char* name, const QByteArray& bytes, const QString& folder)
+{
     const QString path = worksheet::joinPath(folder, QStringLiteral("bench.dat"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -73,7 +77,8 @@ void measure(const char* name, const QByteArray& bytes, const QString& folder) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     QTemporaryDir folder;
     const qsizetype limit = worksheet::kMaxTextFileBytes;

@@ -15,24 +15,26 @@
 
 namespace {
 
-void check(bool holds) {
+void check(bool holds)
+{
     if (!holds)
         std::abort();
 }
 
 // One file per process, removed when the fuzzer exits.
 struct ScratchFile {
-    QString path =
-        QDir::temp().filePath(QStringLiteral("fuzz_readers_%1.dat").arg(static_cast<qint64>(::getpid())));
+    QString path = QDir::temp().filePath(QStringLiteral("fuzz_readers_%1.dat").arg(static_cast<qint64>(::getpid())));
     ~ScratchFile() { QFile::remove(path); }
 };
 
-const QString& scratchPath() {
+const QString& scratchPath()
+{
     static const ScratchFile file;
     return file.path;
 }
 
-void checkDecodedText(QByteArrayView bytes, const QString& text) {
+void checkDecodedText(QByteArrayView bytes, const QString& text)
+{
     // One byte never gives more than one UTF-16 unit.
     check(text.size() <= bytes.size());
     QString unrepresentable;
@@ -46,7 +48,8 @@ void checkDecodedText(QByteArrayView bytes, const QString& text) {
 
 // UTF-8 read strictly goes back to the same bytes; read after a byte-order
 // mark, whatever it holds decodes to itself again.
-void checkUtf8Text(QByteArrayView bytes, const worksheet::FileText& decoded) {
+void checkUtf8Text(QByteArrayView bytes, const worksheet::FileText& decoded)
+{
     const QByteArray again = worksheet::encodeFileText(decoded.text, decoded.encoding);
     if (decoded.encoding == worksheet::TextEncoding::Utf8)
         check(again == bytes);
@@ -54,7 +57,8 @@ void checkUtf8Text(QByteArrayView bytes, const worksheet::FileText& decoded) {
         check(worksheet::decodeFileBytes(again).text == decoded.text);
 }
 
-void checkLines(const QString& text, const QStringList& lines) {
+void checkLines(const QString& text, const QStringList& lines)
+{
     // A lone LF stays in its line only where the text has CR LF.
     const bool strayLineFeedsStay = text.contains(QStringLiteral("\r\n"));
     qsizetype characters = 0;
@@ -67,7 +71,8 @@ void checkLines(const QString& text, const QStringList& lines) {
     check(lines.isEmpty() == text.isEmpty());
 }
 
-void checkLineReader(QByteArrayView bytes, const QStringList& lines) {
+void checkLineReader(QByteArrayView bytes, const QStringList& lines)
+{
     {
         QFile file(scratchPath());
         check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -84,7 +89,8 @@ void checkLineReader(QByteArrayView bytes, const QStringList& lines) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const worksheet::FileText decoded = worksheet::decodeFileBytes(bytes);
     if (decoded.encoding == worksheet::TextEncoding::Cp932)

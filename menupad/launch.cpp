@@ -20,9 +20,9 @@ void showApplication(const platform::AutomationObjectPtr& application)
 
 void openWorkbook(const platform::AutomationObjectPtr& application, const QString& path)
 {
-    platform::AutomationObjectPtr workbooks = platform::objectIn(
-        platform::objectIn(application->getProperty(QStringLiteral("Application")))
-            ->getProperty(QStringLiteral("Workbooks")));
+    platform::AutomationObjectPtr workbooks =
+        platform::objectIn(platform::objectIn(application->getProperty(QStringLiteral("Application")))
+                               ->getProperty(QStringLiteral("Workbooks")));
     workbooks->call(QStringLiteral("Open"), {{QStringLiteral("FileName"), path}});
 }
 

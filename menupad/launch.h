@@ -4,8 +4,8 @@
 // .xls), minimise the menu when the option is 1; on failure quit the
 // application and say so.
 
-#include "platform/spreadsheet/automation.h"
 #include "catalogue.h"
+#include "platform/spreadsheet/automation.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ enum class LaunchResult { Opened, WorkbookFailed, ApplicationNotFound };
 inline const QString kSpreadsheetApplicationId = QStringLiteral("Excel.Application");
 
 QString preferredWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);  // ... .xlsm
-QString fallbackWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);   // ... .xls
+QString fallbackWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);  // ... .xls
 
 // The preferred path when it names a regular file (read-only counts, a
 // folder does not), else the fallback path, which is not looked up.

@@ -2,11 +2,11 @@
 // program's folder in the spreadsheet application.
 
 #include "app_font.h"
-#include "platform/spreadsheet/calc_module.h"
 #include "menu_window.h"
 #include "messages.h"
-#include "settings_file.h"
 #include "platform/single_instance/single_instance.h"
+#include "platform/spreadsheet/calc_module.h"
+#include "settings_file.h"
 #include "teacher_kit.h"
 #include "termination_signals.h"
 

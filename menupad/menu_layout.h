@@ -21,11 +21,11 @@ constexpr int pixels(int twips)
 QRect pixelRect(int left, int top, int width, int height);  // arguments in twips
 
 struct GroupFrame {
-    const char* name;     // object name, e.g. "Frame4"
+    const char* name;  // object name, e.g. "Frame4"
     const char* caption;
     int left, top, width, height;
     int firstOrder, lastOrder;  // the catalogue entries it holds
-    QColor marker;              // fill of its buttons' marker strips
+    QColor marker;  // fill of its buttons' marker strips
 };
 
 const std::array<GroupFrame, 11>& groupFrames();

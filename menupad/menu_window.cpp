@@ -31,7 +31,10 @@ protected:
 // is carried out on the window's thread, and the launch waits for it.
 class WindowLaunchHost : public LaunchHost {
 public:
-    explicit WindowLaunchHost(MenuWindow* window) : window_(window) {}
+    explicit WindowLaunchHost(MenuWindow* window)
+        : window_(window)
+    {
+    }
 
     int minimiseOption() override
     {
@@ -78,8 +81,9 @@ QString bannerText()
 }
 
 MenuWindow::MenuWindow(QString programFolder, const platform::AutomationRegistry& registry, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       programFolder_(std::move(programFolder)),
       registry_(registry),
       presenter_([this](const QString& text) { showMessage(this, text); })
@@ -208,9 +212,8 @@ void MenuWindow::launch(const CatalogueEntry& entry)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto result = std::make_shared<LaunchResult>(LaunchResult::Opened);
     auto host = std::make_shared<WindowLaunchHost>(this);
-    QThread* worker = QThread::create([this, &entry, result, host] {
-        *result = launchWorkbook(entry, programFolder_, registry_, *host);
-    });
+    QThread* worker = QThread::create(
+        [this, &entry, result, host] { *result = launchWorkbook(entry, programFolder_, registry_, *host); });
     connect(worker, &QThread::finished, this, [this, worker, result] {
         worker->deleteLater();
         finishLaunch(*result);

@@ -11,9 +11,9 @@ inline const QString kProgramTitle = QStringLiteral("menupad");
 inline const QString kAlreadyRunningMessage = QStringLiteral("すでに実行されています。タスクトレイを確認して下さい。");
 inline const QString kMissingWorkbookMessage =
     QStringLiteral("対象のExcelファイルが無いか、名前が変更された可能性があります。");
-inline const QString kApplicationNotFoundMessage = QStringLiteral(
-    "表計算ソフト（LibreOffice Calc）が見つからないか、応答がありませんでした。\n"
-    "LibreOffice Calc がインストールされているか確認して下さい。");
+inline const QString kApplicationNotFoundMessage =
+    QStringLiteral("表計算ソフト（LibreOffice Calc）が見つからないか、応答がありませんでした。\n"
+                   "LibreOffice Calc がインストールされているか確認して下さい。");
 inline const QString kSettingsNotSavedMessage =
     QStringLiteral("設定を保存できませんでした。次回は前の設定で起動します。");
 

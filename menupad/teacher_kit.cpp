@@ -39,8 +39,8 @@ bool copyFiles(const QDir& from, const QDir& to)
 bool makeKitFolder(const QString& templateFolder, const QString& kitPath)
 {
     const QFileInfo kitInfo(kitPath);
-    QTemporaryDir staging(kitInfo.absolutePath() + QStringLiteral("/.") + kitInfo.fileName() +
-                          QStringLiteral("-XXXXXX"));
+    QTemporaryDir staging(kitInfo.absolutePath() + QStringLiteral("/.") + kitInfo.fileName()
+                          + QStringLiteral("-XXXXXX"));
     if (!staging.isValid())
         return false;
     const QDir stagingDir(staging.path());
@@ -48,9 +48,10 @@ bool makeKitFolder(const QString& templateFolder, const QString& kitPath)
         return false;
     // QTemporaryDir creates its folder private to the user; a kit folder is
     // an ordinary folder of the home.
-    QFile::setPermissions(staging.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(staging.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
     if (!QDir().rename(staging.path(), kitPath))
         return false;
     staging.setAutoRemove(false);
@@ -73,8 +74,8 @@ QString kitTemplateFolder(const QString& programDir)
 
 bool isInstalledProgram(const QString& programDir)
 {
-    return !QFileInfo::exists(settingsFilePath(programDir)) &&
-           QFileInfo(settingsFilePath(kitTemplateFolder(programDir))).isFile();
+    return !QFileInfo::exists(settingsFilePath(programDir))
+        && QFileInfo(settingsFilePath(kitTemplateFolder(programDir))).isFile();
 }
 
 ProgramFolder chooseProgramFolder(const QString& programDir, const QString& homeDir)

@@ -37,7 +37,8 @@ bool TerminationSignals::installHandlers()
     return true;
 }
 
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+TerminationSignals::TerminationSignals(QObject* parent)
+    : QObject(parent)
 {
     if (signalSockets[1] < 0)
         return;
@@ -48,8 +49,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 void TerminationSignals::drain()
 {
     char buffer[16];
-    while (::read(signalSockets[1], buffer, sizeof buffer) > 0) {
-    }
+    while (::read(signalSockets[1], buffer, sizeof buffer) > 0) {}
     emit terminationRequested();
 }
 

@@ -108,7 +108,8 @@ bool isEnterKey(int key)
 
 // ---- DriveListBox -----------------------------------------------------------
 
-DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent)
+DriveListBox::DriveListBox(QWidget* parent)
+    : QComboBox(parent)
 {
     fillVolumes();
     setDriveFor(QDir::currentPath());
@@ -169,7 +170,8 @@ void DriveListBox::showPopup()
 
 // ---- FolderListBox ----------------------------------------------------------
 
-FolderListBox::FolderListBox(QWidget* parent) : QListWidget(parent)
+FolderListBox::FolderListBox(QWidget* parent)
+    : QListWidget(parent)
 {
     setItemDelegate(new IndentDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -190,8 +192,7 @@ QString FolderListBox::entryPath(int row) const
 bool FolderListBox::setPath(const QString& requested)
 {
     const QString folder = QDir::cleanPath(QDir(requested).absolutePath());
-    const std::optional<QStringList> subFolders =
-        QFileInfo(folder).isDir() ? readSubFolders(folder) : std::nullopt;
+    const std::optional<QStringList> subFolders = QFileInfo(folder).isDir() ? readSubFolders(folder) : std::nullopt;
     if (!subFolders) {
         emit folderUnavailable(folder);
         return false;
@@ -242,12 +243,12 @@ void FolderListBox::keyPressEvent(QKeyEvent* event)
 
 // ---- FileListBox ------------------------------------------------------------
 
-FileListBox::FileListBox(QWidget* parent) : QListWidget(parent)
+FileListBox::FileListBox(QWidget* parent)
+    : QListWidget(parent)
 {
     setItemDelegate(new PaddedRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* entry) { emit fileClicked(entry->text()); });
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* entry) { emit fileClicked(entry->text()); });
 }
 
 void FileListBox::setPattern(const QString& pattern)

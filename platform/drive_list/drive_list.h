@@ -21,9 +21,9 @@ class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
     explicit DriveListBox(QWidget* parent = nullptr);
-    QString drive() const;                  // root path of the chosen volume
+    QString drive() const;  // root path of the chosen volume
     void setDriveFor(const QString& path);  // choose the volume holding path, without emitting
-    void showPopup() override;              // volumes are listed afresh, media come and go
+    void showPopup() override;  // volumes are listed afresh, media come and go
 signals:
     void driveChanged(const QString& rootPath);  // the user chose another volume
 
@@ -63,9 +63,9 @@ class FileListBox : public QListWidget {
 public:
     explicit FileListBox(QWidget* parent = nullptr);
     void setPattern(const QString& pattern);  // e.g. "*.dat;*.txt"
-    void setPath(const QString& folder);      // refreshes, with no selection
+    void setPath(const QString& folder);  // refreshes, with no selection
     QString path() const;
-    QString selectedFileName() const;         // empty when none
+    QString selectedFileName() const;  // empty when none
 signals:
     // A click on a name, or moving to it with the keyboard.
     void fileClicked(const QString& fileName);

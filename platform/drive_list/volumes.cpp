@@ -15,11 +15,11 @@ namespace {
 bool isPseudoFileSystem(const QByteArray& type)
 {
     static const QList<QByteArray> pseudo = {
-        "proc",     "sysfs",      "tmpfs",      "devtmpfs",   "devpts",    "cgroup",  "cgroup2",
-        "overlay",  "squashfs",   "autofs",     "securityfs", "debugfs",   "tracefs", "fusectl",
-        "mqueue",   "hugetlbfs",  "pstore",     "bpf",        "configfs",  "binfmt_misc",
-        "nsfs",     "ramfs",      "efivarfs",   "rpc_pipefs", "nfsd",      "selinuxfs",
-        "fuse.gvfsd-fuse", "fuse.portal", "fuse.snapfuse", "fuse.lxcfs",
+        "proc",          "sysfs",      "tmpfs",      "devtmpfs",   "devpts",    "cgroup",          "cgroup2",
+        "overlay",       "squashfs",   "autofs",     "securityfs", "debugfs",   "tracefs",         "fusectl",
+        "mqueue",        "hugetlbfs",  "pstore",     "bpf",        "configfs",  "binfmt_misc",     "nsfs",
+        "ramfs",         "efivarfs",   "rpc_pipefs", "nfsd",       "selinuxfs", "fuse.gvfsd-fuse", "fuse.portal",
+        "fuse.snapfuse", "fuse.lxcfs",
     };
     return pseudo.contains(type);
 }
@@ -63,15 +63,14 @@ std::vector<Volume> pickableVolumes()
             continue;
         if (!isPickableVolume(info.rootPath(), info.fileSystemType(), homeRoot))
             continue;
-        const bool known = std::any_of(volumes.begin(), volumes.end(),
-                                       [&](const Volume& v) { return v.rootPath == info.rootPath(); });
+        const bool known =
+            std::any_of(volumes.begin(), volumes.end(), [&](const Volume& v) { return v.rootPath == info.rootPath(); });
         if (!known)
             volumes.push_back({info.rootPath(), volumeDisplayName(info)});
     }
     if (volumes.empty())
         volumes.push_back({QStringLiteral("/"), QStringLiteral("/")});
-    std::sort(volumes.begin(), volumes.end(),
-              [](const Volume& a, const Volume& b) { return a.rootPath < b.rootPath; });
+    std::sort(volumes.begin(), volumes.end(), [](const Volume& a, const Volume& b) { return a.rootPath < b.rootPath; });
     return volumes;
 }
 

@@ -11,7 +11,7 @@
 namespace platform {
 
 struct Volume {
-    QString rootPath;     // e.g. "/", "/media/usb"
+    QString rootPath;  // e.g. "/", "/media/usb"
     QString displayName;  // what the list shows
 };
 

@@ -52,15 +52,16 @@ bool openInBrowser(QWidget* caller, const QString& page, const QString& xdgOpen)
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
     const QPointer<QWidget> window(caller);
-    QObject::connect(opener, &QProcess::finished, opener, [opener, window, page](int exitCode, QProcess::ExitStatus status) {
-        opener->deleteLater();
-        // An opener that waits for its browser is killed when the program
-        // ends first; that is no missing browser, and no window can show then.
-        if (QCoreApplication::closingDown())
-            return;
-        if (status != QProcess::NormalExit || exitCode != 0)
-            showOwnHelpOrTell(window.data(), page);
-    });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, window, page](int exitCode, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         // An opener that waits for its browser is killed when the program
+                         // ends first; that is no missing browser, and no window can show then.
+                         if (QCoreApplication::closingDown())
+                             return;
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             showOwnHelpOrTell(window.data(), page);
+                     });
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, window, page](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -90,7 +91,8 @@ bool showHelpWindow(QWidget* caller, const QString& page)
         helpWindow->resize(760, 640);
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, helpWindow, &QObject::deleteLater);
     }
-    const QString url = page.startsWith(QLatin1Char(':')) ? QStringLiteral("qrc") + page : QUrl::fromLocalFile(page).toString();
+    const QString url =
+        page.startsWith(QLatin1Char(':')) ? QStringLiteral("qrc") + page : QUrl::fromLocalFile(page).toString();
     helpWindow->setSource(QUrl(url), QTextDocument::HtmlResource);
     const QString title = helpWindow->documentTitle();
     helpWindow->setWindowTitle(title.isEmpty() ? QStringLiteral("ヘルプ") : title);
@@ -109,8 +111,7 @@ QStringList htmlHelpFolders(const QString& programFolder)
             QDir::cleanPath(dir.filePath(QStringLiteral("../share/sheetwork/help")))};
 }
 
-HelpTarget chooseHelpTarget(const QString& helpFile, const QString& programFolder,
-                            const QStringList& htmlFolders,
+HelpTarget chooseHelpTarget(const QString& helpFile, const QString& programFolder, const QStringList& htmlFolders,
                             const std::function<QString(const QString&)>& findExecutable)
 {
     const QString chm = QDir(programFolder).filePath(helpFile);
@@ -134,14 +135,13 @@ void QtHelpViewer::open(QWidget* caller, const QString& helpFile, int /*command*
     // Command 0 is the default topic, which is what every viewer shows first.
     const QString programFolder =
         setup_.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : setup_.programFolder;
-    const std::function<QString(const QString&)> findExecutable =
-        setup_.findExecutable ? setup_.findExecutable
-                              : [](const QString& name) { return QStandardPaths::findExecutable(name); };
+    const std::function<QString(const QString&)> findExecutable = setup_.findExecutable
+        ? setup_.findExecutable
+        : [](const QString& name) { return QStandardPaths::findExecutable(name); };
     const QStringList folders = htmlHelpFolders(programFolder);
     const HelpTarget target = chooseHelpTarget(helpFile, programFolder, folders, findExecutable);
     const HelpTarget shipped = chooseHelpTarget({}, programFolder, folders, [](const QString&) { return QString(); });
-    const QString fallbackPage =
-        shipped.kind == HelpTarget::Kind::HtmlPage ? shipped.file : setup_.builtInPage;
+    const QString fallbackPage = shipped.kind == HelpTarget::Kind::HtmlPage ? shipped.file : setup_.builtInPage;
     const QString xdgOpen = findExecutable(QStringLiteral("xdg-open"));
 
     bool shown = false;

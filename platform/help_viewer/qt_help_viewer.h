@@ -19,15 +19,14 @@ namespace platform {
 struct HelpTarget {
     enum class Kind { ChmViewer, HtmlPage, Nothing };
     Kind kind = Kind::Nothing;
-    QString program;    // ChmViewer: the viewer's full path
-    QString file;       // ChmViewer: the .chm file; HtmlPage: the page
+    QString program;  // ChmViewer: the viewer's full path
+    QString file;  // ChmViewer: the .chm file; HtmlPage: the page
 };
 
 // Looks for helpFile in programFolder and a viewer through findExecutable
 // (a name to a full path, empty when absent); then for the HTML help page
 // in the folders of htmlFolders ("index.html" in each).
-HelpTarget chooseHelpTarget(const QString& helpFile, const QString& programFolder,
-                            const QStringList& htmlFolders,
+HelpTarget chooseHelpTarget(const QString& helpFile, const QString& programFolder, const QStringList& htmlFolders,
                             const std::function<QString(const QString&)>& findExecutable);
 
 // Where the HTML help of an installed or a built program lies.
@@ -46,12 +45,15 @@ inline const QString kHelpWindowName = QStringLiteral("helpWindow");
 class QtHelpViewer final : public HelpViewer {
 public:
     struct Setup {
-        QString programFolder;   // empty: the running program's folder
-        QString builtInPage;     // the help built into the program (a resource path); may be empty
+        QString programFolder;  // empty: the running program's folder
+        QString builtInPage;  // the help built into the program (a resource path); may be empty
         std::function<QString(const QString&)> findExecutable;  // empty: look on PATH
     };
     QtHelpViewer() = default;
-    explicit QtHelpViewer(Setup setup) : setup_(std::move(setup)) {}
+    explicit QtHelpViewer(Setup setup)
+        : setup_(std::move(setup))
+    {
+    }
 
     void open(QWidget* caller, const QString& helpFile, int command, int data) override;
 

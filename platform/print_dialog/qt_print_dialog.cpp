@@ -35,9 +35,8 @@ private:
 QAbstractPrintDialog::PrintDialogOptions printDialogOptionsFor(int flags)
 {
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile
-                                                       | QAbstractPrintDialog::PrintPageRange
-                                                       | QAbstractPrintDialog::PrintCollateCopies
-                                                       | QAbstractPrintDialog::PrintShowPageSize;
+        | QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
+        | QAbstractPrintDialog::PrintShowPageSize;
     if (!(flags & kNoSelection))
         options |= QAbstractPrintDialog::PrintSelection;
     return options;
@@ -57,8 +56,8 @@ std::optional<PrintDialogChoice> QtPrintDialog::show(QWidget* parent, int flags,
 
     PrintDialogChoice choice;
     choice.copies = printer.copyCount();
-    choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape
-                                                                                      : Orientation::Portrait;
+    choice.orientation =
+        printer.pageLayout().orientation() == QPageLayout::Landscape ? Orientation::Landscape : Orientation::Portrait;
     return choice;
 }
 

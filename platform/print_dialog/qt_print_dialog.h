@@ -23,7 +23,10 @@ QAbstractPrintDialog::PrintDialogOptions printDialogOptionsFor(int flags);
 
 class QtPrintDialog final : public PrintDialog {
 public:
-    explicit QtPrintDialog(QtPrinterPage& page) : page_(page) {}
+    explicit QtPrintDialog(QtPrinterPage& page)
+        : page_(page)
+    {
+    }
     std::optional<PrintDialogChoice> show(QWidget* parent, int flags, const QPageSize& preselected) override;
 
 private:

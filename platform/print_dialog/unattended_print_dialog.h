@@ -11,7 +11,10 @@ class QtPrinterPage;
 
 class UnattendedPrintDialog final : public PrintDialog {
 public:
-    explicit UnattendedPrintDialog(QtPrinterPage& page) : page_(page) {}
+    explicit UnattendedPrintDialog(QtPrinterPage& page)
+        : page_(page)
+    {
+    }
     std::optional<PrintDialogChoice> show(QWidget* parent, int flags, const QPageSize& preselected) override;
 
 private:

@@ -29,7 +29,10 @@ using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 class Options {
 public:
     ~Options() { cupsFreeOptions(count_, options_); }
-    void add(const char* name, const QByteArray& value) { count_ = cupsAddOption(name, value.constData(), count_, &options_); }
+    void add(const char* name, const QByteArray& value)
+    {
+        count_ = cupsAddOption(name, value.constData(), count_, &options_);
+    }
     int count() const { return count_; }
     cups_option_t* get() const { return options_; }
 
@@ -39,18 +42,24 @@ private:
 };
 
 // Ends a request that has waited longer than the connection's time limit.
-int giveUp(http_t*, void*) { return 0; }
+int giveUp(http_t*, void*)
+{
+    return 0;
+}
 
 Connection connectToScheduler(double requestSeconds)
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                kConnectMilliseconds, nullptr);
+    http_t* http =
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds, nullptr);
     if (http)
         httpSetTimeout(http, requestSeconds, giveUp, nullptr);
     return Connection(http);
 }
 
-std::string lastCupsError() { return cupsLastErrorString() ? cupsLastErrorString() : "unknown"; }
+std::string lastCupsError()
+{
+    return cupsLastErrorString() ? cupsLastErrorString() : "unknown";
+}
 
 void cancelJob(http_t* http, const QByteArray& queue, int jobId)
 {
@@ -76,8 +85,8 @@ int submitPdf(const JobRequest& request, const QByteArray& pdf)
 
     Options options;
     options.add("copies", QByteArray::number(std::max(1, request.copies)));
-    options.add("multiple-document-handling", request.collate ? "separate-documents-collated-copies"
-                                                              : "separate-documents-uncollated-copies");
+    options.add("multiple-document-handling",
+                request.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies");
     // Positions are millimetres on the paper: never shrink the page to fit.
     options.add("print-scaling", "none");
     if (const QByteArray media = pwgMediaName(request.media); !media.isEmpty())
@@ -140,6 +149,9 @@ QString defaultDestination()
 
 namespace platform {
 
-QString defaultPrinterName() { return cups::defaultDestination(); }
+QString defaultPrinterName()
+{
+    return cups::defaultDestination();
+}
 
 }  // namespace platform

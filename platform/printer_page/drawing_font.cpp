@@ -23,7 +23,11 @@ public:
     void i16(qint16 v) { u16(quint16(v)); }
     void u32(quint32 v) { u16(quint16(v >> 16)), u16(quint16(v)); }
     void append(const QByteArray& bytes) { bytes_.append(bytes); }
-    void padTo4() { while (bytes_.size() % 4) u8(0); }
+    void padTo4()
+    {
+        while (bytes_.size() % 4)
+            u8(0);
+    }
     qsizetype size() const { return bytes_.size(); }
     QByteArray take() { return std::move(bytes_); }
 
@@ -48,7 +52,10 @@ struct TtGlyph {
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 
-TtPoint pointOf(const QPointF& p, bool onCurve) { return TtPoint{int(std::lround(p.x())), int(std::lround(-p.y())), onCurve}; }
+TtPoint pointOf(const QPointF& p, bool onCurve)
+{
+    return TtPoint{int(std::lround(p.x())), int(std::lround(-p.y())), onCurve};
+}
 
 void closeContour(TtGlyph& glyph, std::size_t contourStart)
 {
@@ -161,9 +168,9 @@ QByteArray cmapTable(const std::vector<DrawingGlyph>& glyphs)
         if (glyphs[g].character)
             mapping.emplace_back(glyphs[g].character, quint32(g + 1));
     std::sort(mapping.begin(), mapping.end());
-    mapping.erase(std::unique(mapping.begin(), mapping.end(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  mapping.end());
+    mapping.erase(
+        std::unique(mapping.begin(), mapping.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        mapping.end());
     struct Group {
         char32_t first, last;
         quint32 glyph;

@@ -21,7 +21,10 @@ constexpr double kDotsPerInch = 300.0;
 // enough to survive a 300 dpi printer and still read as dots.
 constexpr double kDotLengthInDots = 2.0;
 
-double millimetresToPixels(float mm, double dpi) { return mm * dpi / 25.4; }
+double millimetresToPixels(float mm, double dpi)
+{
+    return mm * dpi / 25.4;
+}
 
 QPen penFor(const LineMark& line, double dpi)
 {
@@ -113,8 +116,9 @@ void writePdfFile(const QString& path, const std::vector<const PageDocument*>& d
     QSaveFile file(path);
     auto fail = [&] {
         const QString reason = file.error() == QFileDevice::ResourceError ? QStringLiteral("ディスクの空きが足りません")
-                                                                         : file.errorString();
-        throw PrinterPageError(QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。").arg(path, reason).toStdString());
+                                                                          : file.errorString();
+        throw PrinterPageError(
+            QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。").arg(path, reason).toStdString());
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();

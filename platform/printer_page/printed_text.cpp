@@ -41,8 +41,14 @@ struct HbBufferDeleter {
     void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
 };
 
-double emPixels(float points, double dpi) { return points * dpi / 72.0; }
-double millimetresToPixels(float mm, double dpi) { return mm * dpi / 25.4; }
+double emPixels(float points, double dpi)
+{
+    return points * dpi / 72.0;
+}
+double millimetresToPixels(float mm, double dpi)
+{
+    return mm * dpi / 25.4;
+}
 
 // HarfBuzz reads the font's tables through Qt, so both work on the very
 // same font file that Qt picked.
@@ -429,7 +435,10 @@ QFont qtFont(const PrinterFace& face, const TextStyle& style)
 
 }  // namespace
 
-PrintedTextPainter::PrintedTextPainter(GlyphDrawing drawing) : drawing_(drawing) {}
+PrintedTextPainter::PrintedTextPainter(GlyphDrawing drawing)
+    : drawing_(drawing)
+{
+}
 PrintedTextPainter::~PrintedTextPainter() = default;
 
 PrintedTextPainter::ShapingFont& PrintedTextPainter::shapingFont(const QString& family, bool bold, bool italic)
@@ -477,8 +486,8 @@ std::vector<PrintedTextPainter::ShapingFont*> PrintedTextPainter::fontsFor(const
     for (const QString& family : printerFace.families)
         fonts.push_back(&shapingFont(family, style.bold, style.italic));
     if (fonts.empty())
-        fonts.push_back(&shapingFont(printerFace.vertical ? style.faceName.mid(1) : style.faceName, style.bold,
-                                     style.italic));
+        fonts.push_back(
+            &shapingFont(printerFace.vertical ? style.faceName.mid(1) : style.faceName, style.bold, style.italic));
     return fonts;
 }
 
@@ -487,8 +496,8 @@ namespace {
 // Lays out a vertical face's line from the cell's top-left corner, segment
 // by segment, and stops once the line has passed limitX: what lies beyond
 // the page is never shaped.
-LaidOutLine layOutVertical(const QString& text, const std::vector<ShapingFont*>& fonts, double em,
-                           const QPointF& cell, double baselineY, double limitX)
+LaidOutLine layOutVertical(const QString& text, const std::vector<ShapingFont*>& fonts, double em, const QPointF& cell,
+                           double baselineY, double limitX)
 {
     LaidOutLine line;
     qsizetype at = 0;
@@ -590,7 +599,11 @@ DrawingKey drawingKey(const GlyphRun& run, std::size_t g)
     if (run.acrossOffsets.empty())
         return {run.glyphs[g], run.upright ? 1 : 0, run.characters[g], 0, 0, 0};
     const QPointF offset = run.acrossOffsets[g];
-    return {run.glyphs[g], 2, run.characters[g], qRound64(offset.x() * 64), qRound64(offset.y() * 64),
+    return {run.glyphs[g],
+            2,
+            run.characters[g],
+            qRound64(offset.x() * 64),
+            qRound64(offset.y() * 64),
             qRound(run.squeeze * 1000)};
 }
 
@@ -705,7 +718,8 @@ void drawLine(QPainter& painter, const LaidOutLine& line, const QColor& colour, 
     if (!outlined.isEmpty())
         painter.drawPath(outlined);
     if (!emboldened.isEmpty())
-        painter.strokePath(emboldened, QPen(colour, em * kSyntheticBoldStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.strokePath(emboldened,
+                           QPen(colour, em * kSyntheticBoldStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace platform {
 
 struct PrinterFace {
     bool vertical = false;
-    bool found = false;    // the named face itself is installed
+    bool found = false;  // the named face itself is installed
     QStringList families;  // the face first (by its canonical family name), then the stand-ins; all installed
 };
 

@@ -72,7 +72,7 @@ std::vector<const PageDocument*> pointersTo(const std::vector<PageDocument>& doc
 
 struct QtPrinterPage::State {
     Target target = Target::Printer;
-    QString pdfPath;      // PDF file
+    QString pdfPath;  // PDF file
     QPageSize pdfPageSize;
     QString chosenQueue;  // printer named by the caller, else the default
 
@@ -144,7 +144,10 @@ std::unique_ptr<QtPrinterPage> QtPrinterPage::forPdfFile(const QString& path, co
     return std::unique_ptr<QtPrinterPage>(new QtPrinterPage(std::move(state)));
 }
 
-QtPrinterPage::QtPrinterPage(std::unique_ptr<State> state) : state_(std::move(state)) {}
+QtPrinterPage::QtPrinterPage(std::unique_ptr<State> state)
+    : state_(std::move(state))
+{
+}
 QtPrinterPage::~QtPrinterPage() = default;
 
 QPrinter& QtPrinterPage::printer()
@@ -154,7 +157,10 @@ QPrinter& QtPrinterPage::printer()
     return state_->qprinter();
 }
 
-int QtPrinterPage::lastJobId() const { return state_->lastJobId; }
+int QtPrinterPage::lastJobId() const
+{
+    return state_->lastJobId;
+}
 
 void QtPrinterPage::commit()
 {
@@ -172,8 +178,14 @@ void QtPrinterPage::setScaleMode(int mode)
         throw PrinterPageError("使えない単位です: " + std::to_string(mode));
 }
 
-QString QtPrinterPage::fontName() const { return state_->text.faceName; }
-void QtPrinterPage::setFontName(const QString& face) { state_->text.faceName = face; }
+QString QtPrinterPage::fontName() const
+{
+    return state_->text.faceName;
+}
+void QtPrinterPage::setFontName(const QString& face)
+{
+    state_->text.faceName = face;
+}
 
 void QtPrinterPage::setFontSize(float points)
 {
@@ -182,13 +194,34 @@ void QtPrinterPage::setFontSize(float points)
     state_->text.points = points;
 }
 
-void QtPrinterPage::setFontBold(bool on) { state_->text.bold = on; }
-void QtPrinterPage::setFontItalic(bool on) { state_->text.italic = on; }
-void QtPrinterPage::setFontStrikethru(bool on) { state_->text.strikethru = on; }
-void QtPrinterPage::setFontUnderline(bool on) { state_->text.underline = on; }
-void QtPrinterPage::setForeColor(QRgb rgb) { state_->text.colour = rgb; }
-void QtPrinterPage::setCurrentX(float mm) { state_->x = mm; }
-void QtPrinterPage::setCurrentY(float mm) { state_->y = mm; }
+void QtPrinterPage::setFontBold(bool on)
+{
+    state_->text.bold = on;
+}
+void QtPrinterPage::setFontItalic(bool on)
+{
+    state_->text.italic = on;
+}
+void QtPrinterPage::setFontStrikethru(bool on)
+{
+    state_->text.strikethru = on;
+}
+void QtPrinterPage::setFontUnderline(bool on)
+{
+    state_->text.underline = on;
+}
+void QtPrinterPage::setForeColor(QRgb rgb)
+{
+    state_->text.colour = rgb;
+}
+void QtPrinterPage::setCurrentX(float mm)
+{
+    state_->x = mm;
+}
+void QtPrinterPage::setCurrentY(float mm)
+{
+    state_->y = mm;
+}
 
 void QtPrinterPage::printText(const QString& text)
 {
@@ -202,7 +235,10 @@ void QtPrinterPage::setDrawWidth(int dots)
     state_->pen.dots = dots;
 }
 
-void QtPrinterPage::setDrawStyle(DrawStyle style) { state_->pen.style = style; }
+void QtPrinterPage::setDrawStyle(DrawStyle style)
+{
+    state_->pen.style = style;
+}
 
 void QtPrinterPage::line(LineMode mode, float x1, float y1, float x2, float y2, QRgb colour)
 {
@@ -251,7 +287,10 @@ void QtPrinterPage::endDocument()
     state_->lastJobId = jobId;
 }
 
-void QtPrinterPage::abortDocument() noexcept { state_->open.reset(); }
+void QtPrinterPage::abortDocument() noexcept
+{
+    state_->open.reset();
+}
 
 void QtPrinterPage::setCopies(int copies)
 {

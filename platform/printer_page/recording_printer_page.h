@@ -10,14 +10,14 @@
 namespace platform {
 
 struct RecordedCall {
-    QString op;        // "ScaleMode", "FontName", "FontSize", "Bold", "Italic", "Strikethru",
-                       // "Underline", "ForeColor", "CurrentX", "CurrentY", "Print",
-                       // "DrawWidth", "DrawStyle", "Line", "EndDoc", "AbortDoc", "Copies",
-                       // "Orientation"
-    QString text;      // Print, FontName
+    QString op;  // "ScaleMode", "FontName", "FontSize", "Bold", "Italic", "Strikethru",
+                 // "Underline", "ForeColor", "CurrentX", "CurrentY", "Print",
+                 // "DrawWidth", "DrawStyle", "Line", "EndDoc", "AbortDoc", "Copies",
+                 // "Orientation"
+    QString text;  // Print, FontName
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Line corners; CurrentX/CurrentY/FontSize in x1
-    int value = 0;     // ScaleMode, DrawWidth, DrawStyle, Line mode, Copies, Orientation, flags
-    QRgb colour = 0;   // ForeColor, Line
+    int value = 0;  // ScaleMode, DrawWidth, DrawStyle, Line mode, Copies, Orientation, flags
+    QRgb colour = 0;  // ForeColor, Line
 };
 
 class RecordingPrinterPage final : public PrinterPage {

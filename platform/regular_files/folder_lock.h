@@ -27,7 +27,10 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-    explicit FolderLock(QString key) : key_(std::move(key)) {}
+    explicit FolderLock(QString key)
+        : key_(std::move(key))
+    {
+    }
     QString key_;  // empty: holds nothing
 };
 

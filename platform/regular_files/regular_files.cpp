@@ -14,7 +14,10 @@ namespace {
 
 using Kind = FileFailure::Kind;
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
 
 QString reasonFor(int error)
 {
@@ -37,7 +40,10 @@ QString reasonFor(int error)
     }
 }
 
-FileFailure failure(Kind kind, int error) { return FileFailure{kind, reasonFor(error)}; }
+FileFailure failure(Kind kind, int error)
+{
+    return FileFailure{kind, reasonFor(error)};
+}
 
 // What the entry is instead of a regular file.
 FileFailure notRegular(mode_t mode)
@@ -57,7 +63,10 @@ FileFailure notRegular(mode_t mode)
 // Closes the descriptor on every way out.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd)
+        : fd_(fd)
+    {
+    }
     ~Descriptor()
     {
         if (fd_ >= 0)
@@ -274,9 +283,10 @@ bool folderWritable(const QString& folder)
 
 bool sameFile(const QString& first, const QString& second)
 {
-    struct stat a {}, b {};
-    return ::stat(nativePath(first).constData(), &a) == 0 && ::stat(nativePath(second).constData(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat a {
+    }, b{};
+    return ::stat(nativePath(first).constData(), &a) == 0 && ::stat(nativePath(second).constData(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace platform

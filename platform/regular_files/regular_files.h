@@ -18,7 +18,7 @@ namespace platform {
 
 struct FileFailure {
     enum class Kind {
-        NotFound,    // no such file (or folder on the way)
+        NotFound,  // no such file (or folder on the way)
         NotRegular,  // a folder, FIFO, device, socket, or a link where none may be
         TooLarge,
         Unreadable,
@@ -35,7 +35,7 @@ std::variant<QByteArray, FileFailure> readRegularFile(const QString& path, qint6
 // What replaceRegularFile does when the path is a symbolic link.
 enum class AtLink {
     ReplaceLink,  // the link itself is replaced by the new regular file
-    Refuse,       // NotRegular, nothing written
+    Refuse,  // NotRegular, nothing written
 };
 
 // Replaces path with bytes. A path that exists and is neither a regular file

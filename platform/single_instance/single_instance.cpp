@@ -19,8 +19,8 @@ namespace {
 bool isPrivateFolderOfOurs(const QString& folder)
 {
     struct stat entry {};
-    return ::lstat(QFile::encodeName(folder).constData(), &entry) == 0 && S_ISDIR(entry.st_mode) &&
-           entry.st_uid == ::geteuid() && (entry.st_mode & 077) == 0;
+    return ::lstat(QFile::encodeName(folder).constData(), &entry) == 0 && S_ISDIR(entry.st_mode)
+        && entry.st_uid == ::geteuid() && (entry.st_mode & 077) == 0;
 }
 
 // Under the user's cache folder, made with mode 0700; an existing one of
@@ -35,8 +35,8 @@ QString privateFallbackFolder()
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return {};
     struct stat entry {};
-    if (::lstat(native.constData(), &entry) == 0 && S_ISDIR(entry.st_mode) && entry.st_uid == ::geteuid() &&
-        (entry.st_mode & 077) != 0)
+    if (::lstat(native.constData(), &entry) == 0 && S_ISDIR(entry.st_mode) && entry.st_uid == ::geteuid()
+        && (entry.st_mode & 077) != 0)
         ::chmod(native.constData(), 0700);
     return isPrivateFolderOfOurs(folder) ? folder : QString();
 }
@@ -99,7 +99,10 @@ std::unique_ptr<SingleInstanceLock> SingleInstanceLock::acquire(const QString& p
     return std::unique_ptr<SingleInstanceLock>(new SingleInstanceLock(std::move(lock)));
 }
 
-SingleInstanceLock::SingleInstanceLock(std::unique_ptr<QLockFile> lock) : lock_(std::move(lock)) {}
+SingleInstanceLock::SingleInstanceLock(std::unique_ptr<QLockFile> lock)
+    : lock_(std::move(lock))
+{
+}
 
 SingleInstanceLock::~SingleInstanceLock() = default;
 

@@ -2,7 +2,10 @@
 
 namespace platform {
 
-AutomationError::AutomationError(const QString& message) : std::runtime_error(message.toStdString()) {}
+AutomationError::AutomationError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
 
 QString AutomationError::message() const
 {

@@ -10,22 +10,15 @@
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/document/LockedDocumentRequest.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/task/XInteractionAbort.hpp>
-#include <com/sun/star/task/XInteractionApprove.hpp>
-#include <com/sun/star/task/XInteractionDisapprove.hpp>
-#include <com/sun/star/task/XInteractionHandler.hpp>
-#include <com/sun/star/task/XInteractionRequest.hpp>
-#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -33,18 +26,25 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionApprove.hpp>
+#include <com/sun/star/task/XInteractionDisapprove.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/task/XInteractionRequest.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
 #include <csignal>
-#include <unistd.h>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 
@@ -91,8 +91,7 @@ Reference<css::uno::XComponentContext> localContext(const QString& programFolder
 
 // Connects to the office on pipeName, retrying until the time limit.
 Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno::XComponentContext>& local,
-                                                       const QString& pipeName,
-                                                       std::chrono::milliseconds timeLimit)
+                                                       const QString& pipeName, std::chrono::milliseconds timeLimit)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     const rtl::OUString url =
@@ -192,7 +191,7 @@ QString filterOf(const Reference<css::lang::XComponent>& document)
 bool isWorkbookFilter(const QString& filter)
 {
     return filter.contains(QStringLiteral("Excel")) || filter == QStringLiteral("Calc Office Open XML")
-           || filter == QStringLiteral("calc8") || filter == QStringLiteral("StarOffice XML (Calc)");
+        || filter == QStringLiteral("calc8") || filter == QStringLiteral("StarOffice XML (Calc)");
 }
 
 // Answers the office's questions during a load, so no dialog of the office
@@ -203,8 +202,8 @@ class DeclineEveryQuestion : public cppu::WeakImplHelper1<css::task::XInteractio
 public:
     void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override
     {
-        const bool lockedByAnother = request->getRequest().isExtractableTo(
-            cppu::UnoType<css::document::LockedDocumentRequest>::get());
+        const bool lockedByAnother =
+            request->getRequest().isExtractableTo(cppu::UnoType<css::document::LockedDocumentRequest>::get());
         const auto continuations = request->getContinuations();
         if (lockedByAnother && choose<css::task::XInteractionApprove>(continuations))
             return;
@@ -297,7 +296,10 @@ auto unoStep(const QString& what, Step step) -> decltype(step())
 
 class CalcWorkbooks : public AutomationObject {
 public:
-    explicit CalcWorkbooks(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}
+    explicit CalcWorkbooks(std::shared_ptr<OfficeSession> session)
+        : session_(std::move(session))
+    {
+    }
 
     AutomationValue getProperty(const QString& name) override
     {
@@ -352,7 +354,10 @@ private:
 
 class CalcApplication : public AutomationObject, public std::enable_shared_from_this<CalcApplication> {
 public:
-    explicit CalcApplication(std::shared_ptr<OfficeSession> session) : session_(std::move(session)) {}
+    explicit CalcApplication(std::shared_ptr<OfficeSession> session)
+        : session_(std::move(session))
+    {
+    }
 
     AutomationValue getProperty(const QString& name) override
     {
@@ -505,8 +510,8 @@ std::optional<OfficeConnection> connectToRunningOffice(const CalcServerOptions& 
     Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
     try {
         Reference<css::uno::XComponentContext> remote(
-            css::bridge::UnoUrlResolver::create(local)->resolve(toOUString(
-                QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
+            css::bridge::UnoUrlResolver::create(local)->resolve(
+                toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
             UNO_QUERY);
         if (!remote.is())
             return std::nullopt;
@@ -518,8 +523,7 @@ std::optional<OfficeConnection> connectToRunningOffice(const CalcServerOptions& 
     }
 }
 
-OfficeConnection connectToNewOffice(const QString& program, const CalcServerOptions& options,
-                                    const QString& pipeName)
+OfficeConnection connectToNewOffice(const QString& program, const CalcServerOptions& options, const QString& pipeName)
 {
     Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
     OfficeConnection connection;
@@ -571,8 +575,7 @@ AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
 
 void registerCalcServer(AutomationRegistry& registry, const CalcServerOptions& options)
 {
-    registry.registerServer(QStringLiteral("Excel.Application"),
-                            [options] { return createCalcApplication(options); });
+    registry.registerServer(QStringLiteral("Excel.Application"), [options] { return createCalcApplication(options); });
 }
 
 }  // namespace platform

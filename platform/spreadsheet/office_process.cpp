@@ -33,7 +33,7 @@ QStringList officeArguments(const QString& pipeName, const QStringList& extraArg
 {
     return QStringList{QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
                        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName)}
-           + extraArguments;
+    + extraArguments;
 }
 
 QStringList officeEnvironment(const QStringList& launcherEnvironment)

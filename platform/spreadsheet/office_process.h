@@ -32,7 +32,11 @@ public:
     QString pipeName() const { return pipeName_; }
 
 private:
-    OfficeProcess(qint64 pid, QString pipeName) : pid_(pid), pipeName_(std::move(pipeName)) {}
+    OfficeProcess(qint64 pid, QString pipeName)
+        : pid_(pid),
+          pipeName_(std::move(pipeName))
+    {
+    }
     qint64 pid_;
     QString pipeName_;
 };

@@ -9,7 +9,8 @@ namespace {
 class RecordingObject : public AutomationObject {
 public:
     RecordingObject(std::shared_ptr<RecordingAutomationServer> server, QString path)
-        : server_(std::move(server)), path_(std::move(path))
+        : server_(std::move(server)),
+          path_(std::move(path))
     {
     }
 
@@ -46,13 +47,13 @@ QString RecordedAutomationCall::toString() const
         return target + QStringLiteral(": get ") + name;
     case Kind::Set:
         return target + QStringLiteral(": set ") + name + QStringLiteral(" = ")
-               + (arguments.empty() ? QString() : describeValue(arguments.front().value));
+            + (arguments.empty() ? QString() : describeValue(arguments.front().value));
     case Kind::Call: {
         QStringList parts;
         for (const NamedArgument& argument : arguments)
             parts << argument.name + QStringLiteral(" = ") + describeValue(argument.value);
         return target + QStringLiteral(": call ") + name + QLatin1Char('(') + parts.join(QStringLiteral(", "))
-               + QLatin1Char(')');
+            + QLatin1Char(')');
     }
     }
     return {};

@@ -15,7 +15,7 @@ struct RecordedAutomationCall {
     enum class Kind { Create, Get, Set, Call };
     Kind kind;
     QString target;  // "Excel.Application", "Excel.Application.Application", ...
-    QString name;    // identifier, property or method as the caller spelled it
+    QString name;  // identifier, property or method as the caller spelled it
     std::vector<NamedArgument> arguments;  // Set: one argument named after the property
 
     // "create Excel.Application", "Excel.Application: set Visible = true",

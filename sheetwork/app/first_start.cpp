@@ -24,9 +24,10 @@ bool copySamples(const QDir& from, const QString& samplesPath)
             return false;
     }
     // QTemporaryDir makes its folder private; this is an ordinary folder.
-    QFile::setPermissions(staging.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                              QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(staging.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                              | QFileDevice::ExeOther);
     if (!QDir().rename(staging.path(), samplesPath))
         return false;
     staging.setAutoRemove(false);

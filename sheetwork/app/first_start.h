@@ -17,7 +17,7 @@ QString installedSamplesFolder(const QString& programDir);
 
 struct FirstStart {
     QString startFolder;  // where to start; empty: start as before
-    QString problem;      // a message for the teacher when the copy failed; empty otherwise
+    QString problem;  // a message for the teacher when the copy failed; empty otherwise
 };
 
 // Copies the samples on the first start of an installed program. Nothing is

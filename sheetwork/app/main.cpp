@@ -6,6 +6,7 @@
 // per-user instance check, before any window of our own; then the main
 // window in its start state.
 
+#include "first_start.h"
 #include "platform/font_dialog/qt_font_dialog.h"
 #include "platform/help_viewer/qt_help_viewer.h"
 #include "platform/print_dialog/qt_print_dialog.h"
@@ -17,7 +18,6 @@
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/ui/faces.h"
 #include "sheetwork/ui/messages.h"
-#include "first_start.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,9 +97,10 @@ int main(int argc, char** argv)
     const std::unique_ptr<platform::QtPrinterPage> printerPage = platform::QtPrinterPage::forPrinter();
     platform::QtPrintDialog printDialog(*printerPage);
     platform::QtFontDialog fontDialog;
-    platform::QtHelpViewer helpViewer(platform::QtHelpViewer::Setup{{}, QStringLiteral(":/sheetwork/help/index.html"), {}});
-    sheetwork_ui::Services services{*printerPage, printDialog, fontDialog, helpViewer, messages,
-                                    shuffle::systemRandom()};
+    platform::QtHelpViewer helpViewer(
+        platform::QtHelpViewer::Setup{{}, QStringLiteral(":/sheetwork/help/index.html"), {}});
+    sheetwork_ui::Services services{*printerPage, printDialog, fontDialog,
+                                    helpViewer,   messages,    shuffle::systemRandom()};
 
     main_window::showMainWindow(services);
     return app.exec();

@@ -10,7 +10,7 @@ namespace editor {
 
 enum class EditorExit {
     CloseBox,  // only the editor closed; the main window stays as it was
-    Back,      // "戻る(&X)" or Esc: the caller closes the main window and restarts it
+    Back,  // "戻る(&X)" or Esc: the caller closes the main window and restarts it
 };
 
 // Runs the editor modally over owner until it is left. A successful save or

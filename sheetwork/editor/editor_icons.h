@@ -7,7 +7,7 @@
 namespace editor {
 
 QIcon shuffleIcon();  // 並べ替え: two crossing arrows
-QIcon saveIcon();     // 保存: a sheet going down into a tray
-QIcon deleteIcon();   // 削除: a sheet with a red cross
+QIcon saveIcon();  // 保存: a sheet going down into a tray
+QIcon deleteIcon();  // 削除: a sheet with a red cross
 
 }  // namespace editor

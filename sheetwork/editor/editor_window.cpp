@@ -62,8 +62,9 @@ QToolButton* iconButton(QWidget* parent, const char* name, const QRect& geometry
 }  // namespace
 
 EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint),
       services_(services)
 {
     setObjectName(QStringLiteral("hensyuu"));
@@ -105,10 +106,10 @@ void EditorWindow::buildControls()
     const QString shuffleTip = QStringLiteral("漢字データをランダムに並べ替えます。");
     command1_ = iconButton(frame2_, "Command1", twipsRect(240, 600, 1575, 975), QStringLiteral("並べ替え(&K)"),
                            shuffleIcon(), shuffleTip);
-    command3_ = iconButton(frame2_, "Command3", twipsRect(1920, 600, 1575, 975), QStringLiteral("保存(&S)"),
-                           saveIcon(), QStringLiteral("漢字データを上のファイル名で保存します。"));
-    sakujyo_ = iconButton(frame2_, "sakujyo", twipsRect(3600, 600, 1575, 975), QStringLiteral("削除(&D)"),
-                          deleteIcon(), QStringLiteral("上のファイル名の漢字データを削除します。"));
+    command3_ = iconButton(frame2_, "Command3", twipsRect(1920, 600, 1575, 975), QStringLiteral("保存(&S)"), saveIcon(),
+                           QStringLiteral("漢字データを上のファイル名で保存します。"));
+    sakujyo_ = iconButton(frame2_, "sakujyo", twipsRect(3600, 600, 1575, 975), QStringLiteral("削除(&D)"), deleteIcon(),
+                          QStringLiteral("上のファイル名の漢字データを削除します。"));
 
     text2_ = place(new QPlainTextEdit(this), "Text2", twipsRect(6000, 240, 4095, 5055));
     text2_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -203,7 +204,9 @@ void EditorWindow::saveCommand()
         services_.messages.inform(this, kSaveFailure);
         return;
     }
-    if (const worksheet::Status saved = worksheet::writeText(target, text2(), worksheet::OnUnrepresentable::Refuse, fileEncoding_); !saved.ok()) {
+    if (const worksheet::Status saved =
+            worksheet::writeText(target, text2(), worksheet::OnUnrepresentable::Refuse, fileEncoding_);
+        !saved.ok()) {
         const bool unrepresentable = saved.error().kind == worksheet::FileError::Kind::Unrepresentable;
         services_.messages.inform(this, unrepresentable ? worksheet::describe(saved.error()) : kSaveFailure);
         return;

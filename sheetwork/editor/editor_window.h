@@ -20,7 +20,7 @@ namespace platform {
 class DriveListBox;
 class FolderListBox;
 class FileListBox;
-}
+}  // namespace platform
 
 namespace editor {
 
@@ -35,8 +35,8 @@ class EditorWindow final : public QDialog, public shuffle::ShuffleHost {
 public:
     enum class Outcome {
         CloseBox,  // the window's close box
-        Back,      // "戻る(&X)" or Esc
-        Renew,     // a save or delete succeeded: a fresh window follows
+        Back,  // "戻る(&X)" or Esc
+        Renew,  // a save or delete succeeded: a fresh window follows
     };
 
     EditorWindow(QWidget* owner, sheetwork_ui::Services& services);

@@ -36,7 +36,9 @@ GradeData installedGradeData()
 }
 
 GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, QRect chooserArea, QRect countArea)
-    : QObject(window), text2_(text2), data_(std::move(data))
+    : QObject(window),
+      text2_(text2),
+      data_(std::move(data))
 {
     auto* label = new QLabel(QStringLiteral("学年(&G)："), window);
     label->setObjectName(QStringLiteral("gakunenLabel"));
@@ -90,13 +92,25 @@ const kanji_grades::GradeTable* GradeMarks::table()
     return *table_ ? &**table_ : nullptr;
 }
 
-int GradeMarks::grade() const { return chooser_->isEnabled() ? chooser_->currentIndex() : 0; }
+int GradeMarks::grade() const
+{
+    return chooser_->isEnabled() ? chooser_->currentIndex() : 0;
+}
 
-void GradeMarks::setGrade(int grade) { chooser_->setCurrentIndex(grade); }
+void GradeMarks::setGrade(int grade)
+{
+    chooser_->setCurrentIndex(grade);
+}
 
-QStringList GradeMarks::markedKanji() const { return marked_; }
+QStringList GradeMarks::markedKanji() const
+{
+    return marked_;
+}
 
-QString GradeMarks::countText() const { return count_->text(); }
+QString GradeMarks::countText() const
+{
+    return count_->text();
+}
 
 void GradeMarks::refresh()
 {
@@ -118,7 +132,8 @@ void GradeMarks::refresh()
             const QTextBlock block = document->findBlockByNumber(line - 1);
             if (!block.isValid())
                 break;
-            for (const kanji_grades::UnlearnedKanji& kanji : kanji_grades::unlearnedKanji(block.text(), *grades, chosen)) {
+            for (const kanji_grades::UnlearnedKanji& kanji :
+                 kanji_grades::unlearnedKanji(block.text(), *grades, chosen)) {
                 QTextCursor cursor(block);
                 cursor.setPosition(block.position() + kanji.position);
                 cursor.setPosition(block.position() + kanji.position + kanji.length, QTextCursor::KeepAnchor);

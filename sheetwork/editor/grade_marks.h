@@ -19,8 +19,8 @@ class QWidget;
 namespace editor {
 
 inline const QString kGradeDataMissing = QStringLiteral("学年の表がありません");
-inline const QString kGradeDataMissingHelp = QStringLiteral(
-    "学年別の漢字の表（kanjidic-xml パッケージの /usr/share/edict/kanjidic2.xml.gz）が見つかりません。");
+inline const QString kGradeDataMissingHelp =
+    QStringLiteral("学年別の漢字の表（kanjidic-xml パッケージの /usr/share/edict/kanjidic2.xml.gz）が見つかりません。");
 inline constexpr int kFirstQuestionLine = 4;
 inline constexpr int kLastQuestionLine = 13;
 

@@ -91,8 +91,8 @@ void writeCache(const QString& cachePath, const QString& stamp, const GradeTable
     for (int grade = kFirstGrade; grade <= kLastGrade; ++grade) {
         std::sort(byGrade[grade].begin(), byGrade[grade].end());
         text += QString::number(grade) + QLatin1Char(' ')
-                + QString::fromUcs4(byGrade[grade].data(), static_cast<qsizetype>(byGrade[grade].size()))
-                + QLatin1Char('\n');
+            + QString::fromUcs4(byGrade[grade].data(), static_cast<qsizetype>(byGrade[grade].size()))
+            + QLatin1Char('\n');
     }
     QSaveFile file(cachePath);
     if (file.open(QIODevice::WriteOnly))
@@ -177,8 +177,8 @@ std::vector<UnlearnedKanji> unlearnedKanji(const QString& line, const GradeTable
     std::vector<UnlearnedKanji> found;
     for (int i = 0; i < line.size();) {
         const char32_t c = line.at(i).isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()
-                               ? QChar::surrogateToUcs4(line.at(i), line.at(i + 1))
-                               : line.at(i).unicode();
+            ? QChar::surrogateToUcs4(line.at(i), line.at(i + 1))
+            : line.at(i).unicode();
         const int length = QChar::requiresSurrogates(c) ? 2 : 1;
         if (isKanji(c)) {
             const int taught = table.gradeOf(c);
@@ -197,7 +197,7 @@ QString countLine(const QStringList& kanji)
         if (!different.contains(k))
             different << k;
     return QStringLiteral("未習の漢字：%1字").arg(different.size())
-           + (different.isEmpty() ? QString() : QStringLiteral("　") + different.join(QStringLiteral("・")));
+        + (different.isEmpty() ? QString() : QStringLiteral("　") + different.join(QStringLiteral("・")));
 }
 
 }  // namespace kanji_grades

@@ -46,8 +46,8 @@ const std::optional<GradeTable>& installedGradeTable();
 bool isKanji(char32_t c);
 
 struct UnlearnedKanji {
-    int position;     // UTF-16 offset in the line
-    int length;       // 1 or 2 (a surrogate pair)
+    int position;  // UTF-16 offset in the line
+    int length;  // 1 or 2 (a surrogate pair)
     QString kanji;
 };
 

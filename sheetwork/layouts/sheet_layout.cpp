@@ -17,7 +17,10 @@ const std::array<QString, 10> kCircledNumbers = {
 };
 
 // Top edge of the boxes of row k; they are 14 mm deep.
-double boxTop(double rowPitch, int k) { return rowY(rowPitch, k) - 5; }
+double boxTop(double rowPitch, int k)
+{
+    return rowY(rowPitch, k) - 5;
+}
 
 void setFontSize(platform::PrinterPage& page, double basePoints, double factor)
 {
@@ -39,11 +42,15 @@ void printCircledNumbers(platform::PrinterPage& page, double baseX, double facto
 }  // namespace
 
 BufferExhausted::BufferExhausted(int lineNumber)
-    : std::runtime_error("print buffer has no line " + std::to_string(lineNumber)), lineNumber_(lineNumber)
+    : std::runtime_error("print buffer has no line " + std::to_string(lineNumber)),
+      lineNumber_(lineNumber)
 {
 }
 
-double rowY(double rowPitch, int k) { return 48 + rowPitch * (k - 1); }
+double rowY(double rowPitch, int k)
+{
+    return 48 + rowPitch * (k - 1);
+}
 
 QString readBufferLine(worksheet::LineReader& buffer)
 {

@@ -33,7 +33,10 @@ inline constexpr double kLayout1RowPitch = 19;  // Module2: answers on a separat
 inline constexpr double kLayout2RowPitch = 16;  // Module3: answers along the left edge
 
 // Base value times paper scale factor, formed in double, handed over as float.
-inline float scaled(double base, double factor) { return static_cast<float>(base * factor); }
+inline float scaled(double base, double factor)
+{
+    return static_cast<float>(base * factor);
+}
 
 // Base y of question row k (1..10): its text and circled numbers.
 double rowY(double rowPitch, int k);

@@ -2,9 +2,9 @@
 
 #include "pictures.h"
 
+#include "sheetwork/kanji_grades/grade_table.h"
 #include "sheetwork/ui/faces.h"
 #include "sheetwork/ui/twips.h"
-#include "sheetwork/kanji_grades/grade_table.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -46,9 +46,10 @@ void drawEtchedLine(QPainter& p, const QPalette& palette, QPoint from, QPoint to
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                                                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                                        | Qt::CustomizeWindowHint)
+AboutBox::AboutBox(QWidget* owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     setObjectName(QStringLiteral("copy"));
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
@@ -65,8 +66,8 @@ AboutBox::AboutBox(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindowsFi
     // narrowed a little, the name and the version share their line.
     QFont nameFont = pGothic(20.25);
     nameFont.setStretch(85);
-    QLabel* name = addText(this, QStringLiteral("Label1"), QStringLiteral("Sheetwork"), nameFont,
-                           QColor(255, 128, 0), 2040, 480);
+    QLabel* name =
+        addText(this, QStringLiteral("Label1"), QStringLiteral("Sheetwork"), nameFont, QColor(255, 128, 0), 2040, 480);
     QLabel* version = addText(this, QStringLiteral("Label2"), QStringLiteral("Ver.1.30"), timesNewRoman(14.25),
                               QColor(64, 64, 64), 3360, 600);
     version->move(qMax(version->x(), name->geometry().right() + 4), version->y());

@@ -4,6 +4,9 @@
 #include "pictures.h"
 #include "please_wait.h"
 
+#include "platform/drive_list/drive_list.h"
+#include "platform/help_viewer/help_viewer.h"
+#include "platform/printer_page/printer_page.h"
 #include "sheetwork/editor/data_editor.h"
 #include "sheetwork/preview/print_preview.h"
 #include "sheetwork/ui/browsing_lists.h"
@@ -12,9 +15,6 @@
 #include "sheetwork/ui/file_text.h"
 #include "sheetwork/ui/twips.h"
 #include "sheetwork/worksheet_files/load.h"
-#include "platform/drive_list/drive_list.h"
-#include "platform/help_viewer/help_viewer.h"
-#include "platform/printer_page/printer_page.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -147,8 +147,9 @@ QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption)
 }  // namespace
 
 DrillMain::DrillMain(sheetwork_ui::Services& services, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       services_(services),
       programEnd_([] { QCoreApplication::exit(0); })
 {
@@ -189,8 +190,8 @@ void DrillMain::buildMenus()
             &DrillMain::shuffleCommand);
     connect(addMenuItem(fairume, QStringLiteral("fontme"), QStringLiteral("ﾌｫﾝﾄ(&F)")), &QAction::triggered, this,
             &DrillMain::fontCommand);
-    connect(addMenuItem(fairume, QStringLiteral("previewme"), QStringLiteral("印刷プレビュー(&V)…")), &QAction::triggered,
-            this, &DrillMain::previewCommand);
+    connect(addMenuItem(fairume, QStringLiteral("previewme"), QStringLiteral("印刷プレビュー(&V)…")),
+            &QAction::triggered, this, &DrillMain::previewCommand);
     fairume->addSeparator()->setObjectName(QStringLiteral("shikiri3"));
     connect(addMenuItem(fairume, QStringLiteral("endme"), QStringLiteral("終了(&X)")), &QAction::triggered, this,
             &DrillMain::exitCommand);
@@ -241,10 +242,14 @@ void DrillMain::buildToolbar(QWidget* client)
         QString tip;
     };
     const Entry entries[] = {
-        {0, QStringLiteral("[ﾌｧｲﾙ]-[並べ替え]")}, {1, QStringLiteral("[ﾌｧｲﾙ]-[ﾌｫﾝﾄ]")},
-        {2, QStringLiteral("[ﾌｧｲﾙ]-[印刷]")},     {3, QStringLiteral("[編集]-[ﾃﾞｰﾀ編集]")},
-        {-1, {}},                                 {4, QStringLiteral("[ﾌｧｲﾙ]-[終了]")},
-        {-1, {}},                                 {5, QStringLiteral("[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]")},
+        {0, QStringLiteral("[ﾌｧｲﾙ]-[並べ替え]")},
+        {1, QStringLiteral("[ﾌｧｲﾙ]-[ﾌｫﾝﾄ]")},
+        {2, QStringLiteral("[ﾌｧｲﾙ]-[印刷]")},
+        {3, QStringLiteral("[編集]-[ﾃﾞｰﾀ編集]")},
+        {-1, {}},
+        {4, QStringLiteral("[ﾌｧｲﾙ]-[終了]")},
+        {-1, {}},
+        {5, QStringLiteral("[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]")},
     };
     const std::vector<QPixmap> imageList = imageList1();
     for (const Entry& entry : entries) {
@@ -262,7 +267,7 @@ void DrillMain::buildToolbar(QWidget* client)
 void DrillMain::buildPrintedDataFrame(QWidget* client)
 {
     QGroupBox* frame1 = addCaptionedFrame(client, QStringLiteral("Frame1"), QStringLiteral("印刷されるデータ"),
-                                 twipsRect(240, 480, 4815, 6975));
+                                          twipsRect(240, 480, 4815, 6975));
 
     text1_ = new QLineEdit(kNoFileText, frame1);
     text1_->setObjectName(QStringLiteral("Text1"));
@@ -309,7 +314,7 @@ void DrillMain::buildPreviewBands(QWidget* frame)
 void DrillMain::buildLoadFrame(QWidget* client)
 {
     QGroupBox* frame2 = addCaptionedFrame(client, QStringLiteral("Frame2"), QStringLiteral("データの読み込み"),
-                                 twipsRect(5280, 480, 5295, 3015));
+                                          twipsRect(5280, 480, 5295, 3015));
     const sheetwork_ui::BrowsingLists lists = sheetwork_ui::addBrowsingLists(
         frame2, twipsRect(240, 240, 2415, 300), twipsRect(240, 670, 2415, 2190), twipsRect(2760, 240, 2295, 2610));
     drive1_ = lists.drive1;
@@ -320,11 +325,11 @@ void DrillMain::buildLoadFrame(QWidget* client)
 void DrillMain::buildEditFrame(QWidget* client)
 {
     QGroupBox* frame3 = addCaptionedFrame(client, QStringLiteral("Frame3"), QStringLiteral("編集 / 設定"),
-                                 twipsRect(5280, 3600, 5295, 1455));
-    auto* command4 = addPictureButton(
-        frame3, QStringLiteral("Command4"), QStringLiteral("ﾌｫﾝﾄ(&F)"),
-        QStringLiteral("＠のついたフォント（縦書き用）を選択して下さい。サイズの変更はできません。"), Picture::Font,
-        twipsRect(720, 300, 1575, 975));
+                                          twipsRect(5280, 3600, 5295, 1455));
+    auto* command4 =
+        addPictureButton(frame3, QStringLiteral("Command4"), QStringLiteral("ﾌｫﾝﾄ(&F)"),
+                         QStringLiteral("＠のついたフォント（縦書き用）を選択して下さい。サイズの変更はできません。"),
+                         Picture::Font, twipsRect(720, 300, 1575, 975));
     connect(command4, &QToolButton::clicked, this, &DrillMain::fontCommand);
     auto* command3 = addPictureButton(frame3, QStringLiteral("Command3"), QStringLiteral("ﾃﾞｰﾀ編集(&E)"),
                                       QStringLiteral("漢字データを編集します。"), Picture::DataEdit,
@@ -335,7 +340,7 @@ void DrillMain::buildEditFrame(QWidget* client)
 void DrillMain::buildPaperSizeFrame(QWidget* client)
 {
     QGroupBox* frame5 = addCaptionedFrame(client, QStringLiteral("Frame5"), QStringLiteral("用紙のサイズ"),
-                                 twipsRect(5280, 5160, 5295, 615));
+                                          twipsRect(5280, 5160, 5295, 615));
     auto addOption = [frame5](const QString& name, const QString& caption, int x) {
         auto* option = new QRadioButton(caption, frame5);
         option->setObjectName(name);
@@ -351,11 +356,11 @@ void DrillMain::buildPaperSizeFrame(QWidget* client)
 void DrillMain::buildPrintFrame(QWidget* client)
 {
     QGroupBox* frame4 = addCaptionedFrame(client, QStringLiteral("Frame4"), QStringLiteral("用紙への印刷"),
-                                 twipsRect(5280, 5880, 5295, 1575));
-    auto* insatsu1 = addPictureButton(
-        frame4, QStringLiteral("insatsu1"), QStringLiteral("印刷(&P)"),
-        QStringLiteral("用紙に問題を印刷します。プリンタにＢ５用紙をセットしておいて下さい。"), Picture::Print,
-        twipsRect(240, 360, 1575, 975));
+                                          twipsRect(5280, 5880, 5295, 1575));
+    auto* insatsu1 =
+        addPictureButton(frame4, QStringLiteral("insatsu1"), QStringLiteral("印刷(&P)"),
+                         QStringLiteral("用紙に問題を印刷します。プリンタにＢ５用紙をセットしておいて下さい。"),
+                         Picture::Print, twipsRect(240, 360, 1575, 975));
     connect(insatsu1, &QToolButton::clicked, this, &DrillMain::printCommand);
 
     youshi_ = new QComboBox(frame4);
@@ -429,7 +434,8 @@ void DrillMain::showEvent(QShowEvent* event)
 bool DrillMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == label8_ && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && label8_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+        && label8_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         aboutCommand();
         return true;
     }
@@ -521,13 +527,26 @@ void DrillMain::aboutCommand()
 void DrillMain::toolbarButtonClick(int index)
 {
     switch (index) {
-    case 1: shuffleCommand(); break;
-    case 2: fontCommand(); break;
-    case 3: printCommand(); break;
-    case 4: dataEditorCommand(); break;
-    case 6: exitCommand(); break;
-    case 8: helpCommand(); break;
-    default: break;  // separators
+    case 1:
+        shuffleCommand();
+        break;
+    case 2:
+        fontCommand();
+        break;
+    case 3:
+        printCommand();
+        break;
+    case 4:
+        dataEditorCommand();
+        break;
+    case 6:
+        exitCommand();
+        break;
+    case 8:
+        helpCommand();
+        break;
+    default:
+        break;  // separators
     }
 }
 

@@ -25,7 +25,7 @@ namespace platform {
 class DriveListBox;
 class FolderListBox;
 class FileListBox;
-}
+}  // namespace platform
 
 namespace main_window {
 

@@ -131,12 +131,24 @@ QPixmap drawPicture(Picture picture)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (picture) {
-    case Picture::Shuffle: drawShuffle(p); break;
-    case Picture::Font: drawFont(p); break;
-    case Picture::Print: drawPrint(p); break;
-    case Picture::DataEdit: drawDataEdit(p); break;
-    case Picture::Exit: drawExit(p); break;
-    case Picture::Help: drawHelp(p); break;
+    case Picture::Shuffle:
+        drawShuffle(p);
+        break;
+    case Picture::Font:
+        drawFont(p);
+        break;
+    case Picture::Print:
+        drawPrint(p);
+        break;
+    case Picture::DataEdit:
+        drawDataEdit(p);
+        break;
+    case Picture::Exit:
+        drawExit(p);
+        break;
+    case Picture::Help:
+        drawHelp(p);
+        break;
     }
     return pixmap;
 }
@@ -144,8 +156,8 @@ QPixmap drawPicture(Picture picture)
 std::vector<QPixmap> imageList1()
 {
     std::vector<QPixmap> list;
-    for (Picture picture : {Picture::Shuffle, Picture::Font, Picture::Print, Picture::DataEdit, Picture::Exit,
-                            Picture::Help})
+    for (Picture picture :
+         {Picture::Shuffle, Picture::Font, Picture::Print, Picture::DataEdit, Picture::Exit, Picture::Help})
         list.push_back(drawPicture(picture));
     return list;
 }
@@ -172,7 +184,8 @@ QImage drawProgramImage(int size)
     for (int step = 0; step <= 120; ++step) {
         const qreal turn = step / 120.0 * 2.4;
         const qreal radius = 3 + 15 * step / 120.0;
-        const QPointF point(centre.x() + radius * qCos(turn * 2 * M_PI), centre.y() - radius * 0.85 * qSin(turn * 2 * M_PI));
+        const QPointF point(centre.x() + radius * qCos(turn * 2 * M_PI),
+                            centre.y() - radius * 0.85 * qSin(turn * 2 * M_PI));
         if (step == 0)
             spiral.moveTo(point);
         else

@@ -1,6 +1,5 @@
 #include "please_wait.h"
 
-
 #include "sheetwork/ui/faces.h"
 #include "sheetwork/ui/twips.h"
 
@@ -16,7 +15,9 @@ using sheetwork_ui::px;
 using sheetwork_ui::windowFont;
 
 PleaseWait::PleaseWait(std::function<void()> then)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), then_(std::move(then)), timer_(new QTimer(this))
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
+      then_(std::move(then)),
+      timer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("matsu"));
     setAttribute(Qt::WA_DeleteOnClose);

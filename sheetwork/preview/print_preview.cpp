@@ -1,10 +1,10 @@
 #include "print_preview.h"
 
+#include "platform/print_dialog/unattended_print_dialog.h"
+#include "platform/printer_page/qt_printer_page.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 #include "sheetwork/worksheet_files/working_files.h"
-#include "platform/print_dialog/unattended_print_dialog.h"
-#include "platform/printer_page/qt_printer_page.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
 #include <QPdfDocument>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,7 +33,10 @@ constexpr int kBufferLinesRead = 23;
 // the font command once handed it to the shared one.
 class ChosenFaceDialog final : public platform::FontDialog {
 public:
-    explicit ChosenFaceDialog(platform::FontChoice choice) : choice_(std::move(choice)) {}
+    explicit ChosenFaceDialog(platform::FontChoice choice)
+        : choice_(std::move(choice))
+    {
+    }
     std::optional<platform::FontChoice> show(QWidget*, int) override { return choice_; }
 
 private:
@@ -92,9 +95,15 @@ std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& 
     return pages;
 }
 
-int PreviewPages::pageCount() const { return document_->pageCount(); }
+int PreviewPages::pageCount() const
+{
+    return document_->pageCount();
+}
 
-QSizeF PreviewPages::pageSizeMm(int page) const { return document_->pagePointSize(page) * kMillimetresPerPoint; }
+QSizeF PreviewPages::pageSizeMm(int page) const
+{
+    return document_->pagePointSize(page) * kMillimetresPerPoint;
+}
 
 QImage PreviewPages::renderPage(int page, double pixelsPerMm, bool marked) const
 {
@@ -144,7 +153,8 @@ QImage PreviewPages::deskPage(int page, double pixelsPerMm) const
 }
 
 PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent)
-    : QDialog(parent), pages_(std::move(pages))
+    : QDialog(parent),
+      pages_(std::move(pages))
 {
     setObjectName(QStringLiteral("preview"));
     setWindowTitle(kPreviewCaption);
@@ -206,7 +216,8 @@ PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWid
 
     connect(previous_, &QToolButton::clicked, this, [this] { showPage(current_ - 1); });
     connect(next_, &QToolButton::clicked, this, [this] { showPage(current_ + 1); });
-    connect(zoomChoice_, &QComboBox::currentIndexChanged, this, [this](int index) { setZoom(static_cast<Zoom>(index)); });
+    connect(zoomChoice_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setZoom(static_cast<Zoom>(index)); });
     connect(print, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -4,8 +4,8 @@
 // whose output is what a printer queue is sent, and Qt PDF shows that file.
 // There is no drawing code of its own besides the warning marks.
 
-#include "sheetwork/printing/print_command.h"
 #include "sheet_warnings.h"
+#include "sheetwork/printing/print_command.h"
 
 #include "platform/font_dialog/font_dialog.h"
 

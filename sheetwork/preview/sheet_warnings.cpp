@@ -14,10 +14,10 @@ constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 // millimetres for B5, as the layouts' tables place them.
 struct Room {
     int page;
-    int bufferLine;     // 1-based
-    double x, y;        // top-left of the text cell
-    double points;      // font size
-    double endX;        // the text must end before this x
+    int bufferLine;  // 1-based
+    double x, y;  // top-left of the text cell
+    double points;  // font size
+    double endX;  // the text must end before this x
     QString warning;
 };
 
@@ -95,7 +95,8 @@ double textLengthEm(const QString& text)
 {
     double em = 0;
     for (const char32_t c : text.toUcs4()) {
-        const auto width = static_cast<UEastAsianWidth>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
+        const auto width =
+            static_cast<UEastAsianWidth>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
         // Ambiguous characters (○, ①, Greek) are full width in Japanese text.
         em += width == U_EA_FULLWIDTH || width == U_EA_WIDE || width == U_EA_AMBIGUOUS ? 1.0 : 0.5;
     }

@@ -15,9 +15,9 @@
 namespace preview {
 
 struct SheetWarning {
-    int page = 0;       // 0: the sheet; 1: the answer sheet of layout 1
-    QRectF markMm;      // the part of the text beyond its room, millimetres on the page
-    QString text;       // "1行目が名前の欄に重なります"
+    int page = 0;  // 0: the sheet; 1: the answer sheet of layout 1
+    QRectF markMm;  // the part of the text beyond its room, millimetres on the page
+    QString text;  // "1行目が名前の欄に重なります"
 };
 
 // How far a text runs along its line, in em: full-width characters one em

@@ -5,12 +5,12 @@
 #include "platform/printer_page/qt_printer_page.h"
 #include "platform/regular_files/regular_files.h"
 #include "platform/single_instance/single_instance.h"
+#include "print_command.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/load.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 #include "sheetwork/worksheet_files/working_files.h"
-#include "print_command.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -55,7 +55,10 @@ void writeTo(FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-void reportError(const QString& text) { writeTo(stderr, QStringLiteral("sheetwork: ") + text); }
+void reportError(const QString& text)
+{
+    writeTo(stderr, QStringLiteral("sheetwork: ") + text);
+}
 
 struct Request {
     QString pdfPath;  // empty: the default printer
@@ -103,9 +106,9 @@ ParseOutcome parse(const QStringList& arguments)
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         outcome.error = unknown.isEmpty()
-                            ? QStringLiteral("オプションに値がありません。--help で使い方を確かめて下さい。")
-                            : QStringLiteral("知らないオプションです：%1　--help で使い方を確かめて下さい。")
-                                  .arg(unknown.join(QStringLiteral(", ")));
+            ? QStringLiteral("オプションに値がありません。--help で使い方を確かめて下さい。")
+            : QStringLiteral("知らないオプションです：%1　--help で使い方を確かめて下さい。")
+                  .arg(unknown.join(QStringLiteral(", ")));
         return outcome;
     }
     if (parser.isSet(help)) {
@@ -123,8 +126,8 @@ ParseOutcome parse(const QStringList& arguments)
     if (parser.isSet(paper)) {
         std::optional<PaperOptions> options = paperFromName(parser.value(paper));
         if (!options) {
-            outcome.error = QStringLiteral("用紙のサイズは A4、A5、B5、B6 のどれかで指定して下さい：%1")
-                                .arg(parser.value(paper));
+            outcome.error =
+                QStringLiteral("用紙のサイズは A4、A5、B5、B6 のどれかで指定して下さい：%1").arg(parser.value(paper));
             return outcome;
         }
         request.settings.paper = *options;
@@ -165,7 +168,8 @@ QString pdfPathProblem(const Request& request)
     for (const QString& file : request.files) {
         const QFileInfo input(file);
         if (platform::sameFile(request.pdfPath, file) || pdfPath == QDir::cleanPath(input.absoluteFilePath()))
-            return QStringLiteral("--pdf に、印刷する漢字データのファイル「%1」が指定されています。別の名前を指定して下さい。")
+            return QStringLiteral(
+                       "--pdf に、印刷する漢字データのファイル「%1」が指定されています。別の名前を指定して下さい。")
                 .arg(file);
         for (const QString& working : {worksheet::kPrintBufferName, worksheet::kScratchFileName}) {
             const QString workingPath = QDir::cleanPath(input.absolutePath() + u'/' + working);
@@ -175,7 +179,8 @@ QString pdfPathProblem(const Request& request)
         }
     }
     if (pdf.isSymLink())
-        return QStringLiteral("--pdf の「%1」はほかのファイルへのリンクです。PDF はリンク先に書きません。").arg(request.pdfPath);
+        return QStringLiteral("--pdf の「%1」はほかのファイルへのリンクです。PDF はリンク先に書きません。")
+            .arg(request.pdfPath);
     if (pdf.exists() && !pdf.isFile())
         return QStringLiteral("--pdf の「%1」は普通のファイルではないため、PDF を書けません。").arg(request.pdfPath);
     if (!pdf.absoluteDir().exists())
@@ -209,7 +214,10 @@ private:
 // by --face, so the font command sets it exactly as a teacher's choice would.
 class GivenFaceFontDialog final : public platform::FontDialog {
 public:
-    explicit GivenFaceFontDialog(QString face) : face_(std::move(face)) {}
+    explicit GivenFaceFontDialog(QString face)
+        : face_(std::move(face))
+    {
+    }
     std::optional<platform::FontChoice> show(QWidget*, int) override
     {
         platform::FontChoice choice;
@@ -227,7 +235,9 @@ private:
 class CommandLineShuffleHost final : public shuffle::ShuffleHost {
 public:
     CommandLineShuffleHost(QString folder, QString fileName, QString workingFolder)
-        : folder_(std::move(folder)), fileName_(std::move(fileName)), workingFolder_(std::move(workingFolder))
+        : folder_(std::move(folder)),
+          fileName_(std::move(fileName)),
+          workingFolder_(std::move(workingFolder))
     {
     }
     QString dataFolder() const override { return folder_; }
@@ -249,7 +259,10 @@ bool answersWanted(const PrintSettings& settings)
 }
 
 // Buffer lines the job reads: the sheet, and the answers when wanted.
-int linesNeeded(const PrintSettings& settings) { return answersWanted(settings) ? 23 : 13; }
+int linesNeeded(const PrintSettings& settings)
+{
+    return answersWanted(settings) ? 23 : 13;
+}
 
 // Where each file's working files go. A folder we may write keeps them, as a
 // click in the window would; from a read-only folder (a CD, a locked share)
@@ -269,8 +282,8 @@ private:
     std::unique_ptr<QTemporaryDir> private_;
 };
 
-bool printFile(const QString& file, const Request& request, platform::PrinterPage& page,
-               platform::PrintDialog& dialog, PrintSettings settings, WorkingFolders& workingFolders)
+bool printFile(const QString& file, const Request& request, platform::PrinterPage& page, platform::PrintDialog& dialog,
+               PrintSettings settings, WorkingFolders& workingFolders)
 {
     const QFileInfo info(file);
     const QString dataFolder = info.absolutePath();
@@ -298,7 +311,8 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
         }
     } else {
         // The buffer holds the file's lines and one empty line.
-        const int fileLines = static_cast<int>(worksheet::splitLines(std::get<worksheet::FileText>(loaded).text).size());
+        const int fileLines =
+            static_cast<int>(worksheet::splitLines(std::get<worksheet::FileText>(loaded).text).size());
         if (fileLines + 1 < linesNeeded(settings)) {
             reportError(QStringLiteral("「%1」は%2行しかないため、印刷できません（%3行が必要です）。")
                             .arg(file)
@@ -334,8 +348,9 @@ int runRequest(const Request& request)
     // Checked here, where the font database exists: printing in another face
     // than the one asked for would go unnoticed until the sheets are out.
     if (!request.face.isEmpty() && !platform::resolvePrinterFace(request.face).found) {
-        reportError(QStringLiteral("フォント「%1」が見つかりません。インストールされているフォントの名前を指定して下さい。")
-                        .arg(request.face));
+        reportError(
+            QStringLiteral("フォント「%1」が見つかりません。インストールされているフォントの名前を指定して下さい。")
+                .arg(request.face));
         return kExitUsage;
     }
 

@@ -1,12 +1,12 @@
 #include "print_command.h"
 
+#include "answers.h"
 #include "sheetwork/layouts/module2.h"
 #include "sheetwork/layouts/module3.h"
 #include "sheetwork/layouts/sheet_layout.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 #include "sheetwork/worksheet_files/working_files.h"
-#include "answers.h"
 
 #include <functional>
 #include <memory>
@@ -25,11 +25,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QRgb answerColour(const PrintSettings& settings) { return settings.check2 == 1 ? kRed : kBlack; }
+QRgb answerColour(const PrintSettings& settings)
+{
+    return settings.check2 == 1 ? kRed : kBlack;
+}
 
-bool answerStripWanted(const PrintSettings& settings) { return settings.layoutIndex == 1 && settings.check1 != 0; }
+bool answerStripWanted(const PrintSettings& settings)
+{
+    return settings.layoutIndex == 1 && settings.check1 != 0;
+}
 
-bool answerSheetWanted(const PrintSettings& settings) { return settings.layoutIndex == 0 && settings.check1 == 1; }
+bool answerSheetWanted(const PrintSettings& settings)
+{
+    return settings.layoutIndex == 0 && settings.check1 == 1;
+}
 
 std::unique_ptr<worksheet::LineReader> openPrintBuffer(const QString& dataFolder)
 {
@@ -53,7 +62,10 @@ void applyPrinterFontRule(platform::PrinterPage& page, const QString& dialogFace
 // discarded, so nothing half-drawn reaches the printer.
 class Document {
 public:
-    explicit Document(platform::PrinterPage& page) : page_(page) {}
+    explicit Document(platform::PrinterPage& page)
+        : page_(page)
+    {
+    }
     ~Document()
     {
         if (!ended_)

@@ -30,7 +30,8 @@ using PickTable = std::array<int, 31>;
 constexpr int kLinesNeeded = 23;
 
 // Reads lines 1 to `lineNumber`; empty when the file ends before it.
-std::optional<QString> readThrough(LineReader& reader, int lineNumber) {
+std::optional<QString> readThrough(LineReader& reader, int lineNumber)
+{
     std::optional<QString> line;
     while (reader.linesRead() < lineNumber) {
         line = reader.nextLine();
@@ -40,7 +41,8 @@ std::optional<QString> readThrough(LineReader& reader, int lineNumber) {
     return line;
 }
 
-bool pickedBefore(const PickTable& picks, int position, int line) {
+bool pickedBefore(const PickTable& picks, int position, int line)
+{
     for (int earlier = 1; earlier < position; ++earlier)
         if (picks[earlier] == line)
             return true;
@@ -48,7 +50,8 @@ bool pickedBefore(const PickTable& picks, int position, int line) {
 }
 
 // Draws until a question line not yet picked comes up.
-int drawQuestionLine(RandomSource& random, const PickTable& picks, int position) {
+int drawQuestionLine(RandomSource& random, const PickTable& picks, int position)
+{
     for (;;) {
         const int x = static_cast<int>(random.next() * 100);
         if (x >= kFirstQuestionLine && x <= kLastQuestionLine && !pickedBefore(picks, position, x))
@@ -64,20 +67,24 @@ public:
           random_(random),
           workingFolder_(host.workingFolder()),
           scratch_(worksheet::joinPath(workingFolder_, worksheet::kScratchFileName)),
-          printBuffer_(worksheet::joinPath(workingFolder_, worksheet::kPrintBufferName)) {}
+          printBuffer_(worksheet::joinPath(workingFolder_, worksheet::kPrintBufferName))
+    {
+    }
 
-    bool run() {
+    bool run()
+    {
         const auto lock = worksheet::lockWorkingFiles(workingFolder_);
         if (!lock)
             return failed(worksheet::describe(worksheet::folderBusy(workingFolder_)));
-        return removeLeftoverScratch() && removePrintBuffer() && readHeading() && takeQuestions() &&
-               takeAnswers() && readResult() && rewriteScratch() && renameScratchToPrintBuffer();
+        return removeLeftoverScratch() && removePrintBuffer() && readHeading() && takeQuestions() && takeAnswers()
+            && readResult() && rewriteScratch() && renameScratchToPrintBuffer();
     }
 
     const QString& cause() const { return cause_; }
 
 private:
-    bool failed(const QString& cause) {
+    bool failed(const QString& cause)
+    {
         cause_ = cause;
         return false;
     }
@@ -85,7 +92,8 @@ private:
 
     // A link left there, dangling or not, goes too: the appends must start
     // a file of our own in this folder.
-    bool removeLeftoverScratch() {
+    bool removeLeftoverScratch()
+    {
         if (!worksheet::entryExists(scratch_))
             return true;
         if (const worksheet::Status done = worksheet::deleteFile(scratch_); !done.ok())
@@ -94,7 +102,8 @@ private:
     }
 
     // Deleting the buffer is also the test that data was loaded here.
-    bool removePrintBuffer() {
+    bool removePrintBuffer()
+    {
         if (!worksheet::deleteFile(printBuffer_).ok())
             return failed(kMainWindowShuffleFailure);
         worksheet::forgetPrintBuffer(workingFolder_);
@@ -102,7 +111,8 @@ private:
     }
 
     // The data file opened afresh, from its start, for every line taken.
-    std::unique_ptr<LineReader> openFromStart(const QString& path) {
+    std::unique_ptr<LineReader> openFromStart(const QString& path)
+    {
         auto opened = LineReader::open(path);
         if (const auto* error = std::get_if<FileError>(&opened)) {
             failed(*error);
@@ -111,7 +121,8 @@ private:
         return std::move(std::get<std::unique_ptr<LineReader>>(opened));
     }
 
-    bool tooFewLines(const LineReader& reader) {
+    bool tooFewLines(const LineReader& reader)
+    {
         return failed(QStringLiteral("「%1」は%2行しかないため、並べ替えできません（%3行が必要です）。")
                           .arg(host_.selectedFileName())
                           .arg(reader.lineCount())
@@ -120,7 +131,8 @@ private:
 
     // Shows the selected name in Text1 and opens that data file from its
     // start; null when nothing is selected or the file cannot be read.
-    std::unique_ptr<LineReader> reopenSelectedFile() {
+    std::unique_ptr<LineReader> reopenSelectedFile()
+    {
         const QString name = host_.selectedFileName();
         host_.setText1(name);
         if (name.isEmpty()) {
@@ -130,7 +142,8 @@ private:
         return openFromStart(worksheet::joinPath(host_.dataFolder(), name));
     }
 
-    bool readHeading() {
+    bool readHeading()
+    {
         auto reader = reopenSelectedFile();
         if (!reader)
             return false;
@@ -145,7 +158,8 @@ private:
         return true;
     }
 
-    bool takeQuestions() {
+    bool takeQuestions()
+    {
         for (int position = 1; position <= kQuestions; ++position) {
             auto reader = reopenSelectedFile();
             if (!reader)
@@ -158,7 +172,8 @@ private:
         return true;
     }
 
-    bool takeAnswers() {
+    bool takeAnswers()
+    {
         for (int position = 1; position <= kQuestions; ++position) {
             auto reader = reopenSelectedFile();
             if (!reader || !takeLine(*reader, picks_[position] + kAnswerOffset))
@@ -169,7 +184,8 @@ private:
 
     // Shows the line, lets the data file go, and appends the line to the
     // scratch file, which is opened and closed for this one line.
-    bool takeLine(LineReader& reader, int lineNumber) {
+    bool takeLine(LineReader& reader, int lineNumber)
+    {
         const auto line = readThrough(reader, lineNumber);
         if (!line)
             return tooFewLines(reader);
@@ -179,7 +195,8 @@ private:
         return true;
     }
 
-    bool readResult() {
+    bool readResult()
+    {
         auto reader = openFromStart(scratch_);
         if (!reader)
             return false;
@@ -192,14 +209,16 @@ private:
 
     // The lines came from the data file; only its invalid bytes (U+FFFD)
     // could fail to go back, and they are written as "?".
-    bool rewriteScratch() {
+    bool rewriteScratch()
+    {
         resultBytes_ = worksheet::fileBytesOf(result_, scratchEncoding_);
         if (const worksheet::Status done = worksheet::writeFileBytes(scratch_, resultBytes_); !done.ok())
             return failed(done.error());
         return true;
     }
 
-    bool renameScratchToPrintBuffer() {
+    bool renameScratchToPrintBuffer()
+    {
         if (const worksheet::Status done = worksheet::renameFile(scratch_, printBuffer_); !done.ok())
             return failed(done.error());
         worksheet::rememberPrintBuffer(workingFolder_, resultBytes_);
@@ -226,24 +245,27 @@ private:
 // run and runs in quick succession do, still lead to different numbers.
 class ClockMixedRandom final : public RandomSource {
 public:
-    ClockMixedRandom() {
+    ClockMixedRandom()
+    {
         std::random_device device;
         std::seed_seq seed{device(), device(), device(), device()};
         engine_.seed(seed);
         reseedFromClock();
     }
 
-    void reseedFromClock() override {
-        const auto ticks = static_cast<std::uint64_t>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    void reseedFromClock() override
+    {
+        const auto ticks =
+            static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
         const std::uint64_t state1 = engine_();
         const std::uint64_t state2 = engine_();
-        std::seed_seq seed{lowHalf(state1), highHalf(state1), lowHalf(state2), highHalf(state2),
-                           lowHalf(ticks),  highHalf(ticks)};
+        std::seed_seq seed{lowHalf(state1),  highHalf(state1), lowHalf(state2),
+                           highHalf(state2), lowHalf(ticks),   highHalf(ticks)};
         engine_.seed(seed);
     }
 
-    double next() override {
+    double next() override
+    {
         // The top 53 bits as a fraction: always below 1.
         return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
     }
@@ -257,12 +279,14 @@ private:
 
 }  // namespace
 
-RandomSource& systemRandom() {
+RandomSource& systemRandom()
+{
     static ClockMixedRandom source;
     return source;
 }
 
-bool runShuffle(ShuffleHost& host, RandomSource& random, QString* cause) {
+bool runShuffle(ShuffleHost& host, RandomSource& random, QString* cause)
+{
     ShuffleRun run(host, random);
     if (run.run())
         return true;

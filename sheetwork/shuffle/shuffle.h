@@ -11,7 +11,7 @@ namespace shuffle {
 class ShuffleHost {
 public:
     virtual ~ShuffleHost() = default;
-    virtual QString dataFolder() const = 0;        // Dir1's path
+    virtual QString dataFolder() const = 0;  // Dir1's path
     // Where drill.da0 and drill.da1 lie: the data folder, unless a run
     // without a window keeps them in a private folder.
     virtual QString workingFolder() const { return dataFolder(); }

@@ -45,8 +45,9 @@ void connectBrowsing(const BrowsingLists& lists, QWidget* window, Messages& mess
         // Dir1 reaches other volumes through its ancestors too.
         lists.drive1->setDriveFor(path);
     });
-    QObject::connect(lists.dir1, &platform::FolderListBox::folderUnavailable, window,
-                     [window, &messages](const QString& path) { messages.inform(window, folderUnavailableMessage(path)); });
+    QObject::connect(
+        lists.dir1, &platform::FolderListBox::folderUnavailable, window,
+        [window, &messages](const QString& path) { messages.inform(window, folderUnavailableMessage(path)); });
 }
 
 void openStartFolder(const BrowsingLists& lists)

@@ -15,7 +15,7 @@ namespace platform {
 class DriveListBox;
 class FolderListBox;
 class FileListBox;
-}
+}  // namespace platform
 
 namespace sheetwork_ui {
 

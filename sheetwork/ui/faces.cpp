@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QToolTip>
 #include <QStringList>
+#include <QToolTip>
 #include <QtMath>
 
 namespace sheetwork_ui {

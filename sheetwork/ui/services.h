@@ -9,7 +9,7 @@ class PrinterPage;
 class PrintDialog;
 class FontDialog;
 class HelpViewer;
-}
+}  // namespace platform
 namespace shuffle {
 class RandomSource;
 }

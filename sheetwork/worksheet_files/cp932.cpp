@@ -29,7 +29,8 @@ struct ConverterCloser {
 };
 using ConverterHandle = std::unique_ptr<UConverter, ConverterCloser>;
 
-UConverter* sharedConverter() {
+UConverter* sharedConverter()
+{
     static const ConverterHandle converter = [] {
         UErrorCode status = U_ZERO_ERROR;
         ConverterHandle opened(ucnv_open(kConverterName, &status));
@@ -43,7 +44,8 @@ UConverter* sharedConverter() {
 // Every invalid or unassigned byte sequence becomes one U+FFFD. ICU's own
 // substitute would give U+001A for some single bytes.
 void replaceInvalidBytes(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                         UConverterCallbackReason reason, UErrorCode* status) {
+                         UConverterCallbackReason reason, UErrorCode* status)
+{
     if (reason > UCNV_IRREGULAR)
         return;
     *status = U_ZERO_ERROR;
@@ -54,14 +56,16 @@ struct CollectedCharacters {
     QString* collected = nullptr;
 };
 
-void collect(CollectedCharacters& context, QStringView character) {
+void collect(CollectedCharacters& context, QStringView character)
+{
     if (context.collected && !context.collected->contains(character))
         context.collected->append(character);
 }
 
 // Writes "?" like Windows, and notes the character so callers can refuse.
 void substituteAndCollect(const void* rawContext, UConverterFromUnicodeArgs* args, const UChar* codeUnits,
-                          int32_t length, UChar32, UConverterCallbackReason reason, UErrorCode* status) {
+                          int32_t length, UChar32, UConverterCallbackReason reason, UErrorCode* status)
+{
     if (reason > UCNV_IRREGULAR)
         return;
     auto& context = *static_cast<CollectedCharacters*>(const_cast<void*>(rawContext));
@@ -72,7 +76,8 @@ void substituteAndCollect(const void* rawContext, UConverterFromUnicodeArgs* arg
 
 }  // namespace
 
-QString decodeCp932(QByteArrayView bytes) {
+QString decodeCp932(QByteArrayView bytes)
+{
     if (bytes.isEmpty())
         return {};
     UConverter* converter = sharedConverter();
@@ -84,8 +89,7 @@ QString decodeCp932(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     UChar* target = reinterpret_cast<UChar*>(text.data());
     const char* source = bytes.data();
-    ucnv_toUnicode(converter, &target, target + text.size(), &source, source + bytes.size(), nullptr, true,
-                   &status);
+    ucnv_toUnicode(converter, &target, target + text.size(), &source, source + bytes.size(), nullptr, true, &status);
     if (U_FAILURE(status))
         qFatal("CP932 decoding failed: %s", u_errorName(status));
     text.truncate(target - reinterpret_cast<UChar*>(text.data()));
@@ -93,7 +97,8 @@ QString decodeCp932(QByteArrayView bytes) {
     return text;
 }
 
-QByteArray encodeCp932(QStringView text, QString* unrepresentable) {
+QByteArray encodeCp932(QStringView text, QString* unrepresentable)
+{
     if (unrepresentable)
         unrepresentable->clear();
     if (text.isEmpty())
@@ -111,15 +116,16 @@ QByteArray encodeCp932(QStringView text, QString* unrepresentable) {
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
     char* target = bytes.data();
     const UChar* source = reinterpret_cast<const UChar*>(withYenAsBackslash.utf16());
-    ucnv_fromUnicode(converter, &target, target + bytes.size(), &source, source + withYenAsBackslash.size(),
-                     nullptr, true, &status);
+    ucnv_fromUnicode(converter, &target, target + bytes.size(), &source, source + withYenAsBackslash.size(), nullptr,
+                     true, &status);
     if (U_FAILURE(status))
         qFatal("CP932 encoding failed: %s", u_errorName(status));
     bytes.truncate(target - bytes.data());
     return bytes;
 }
 
-QStringList splitLines(QStringView text) {
+QStringList splitLines(QStringView text)
+{
     // An LF-only file (from a Linux editor) has no CR LF anywhere; in a file
     // with CR LF ends a stray LF is part of its line, and splitting there
     // would move every later line away from its number.

@@ -13,29 +13,38 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-FileError failure(FileError::Kind kind, const QString& path, const QString& detail = {}) {
+FileError failure(FileError::Kind kind, const QString& path, const QString& detail = {})
+{
     return FileError{kind, path, detail};
 }
 
-FileError::Kind kindOf(platform::FileFailure::Kind kind) {
+FileError::Kind kindOf(platform::FileFailure::Kind kind)
+{
     using Platform = platform::FileFailure::Kind;
     switch (kind) {
-    case Platform::NotFound: return FileError::Kind::NotFound;
-    case Platform::NotRegular: return FileError::Kind::NotRegular;
-    case Platform::TooLarge: return FileError::Kind::TooLarge;
-    case Platform::Unreadable: return FileError::Kind::Unreadable;
-    case Platform::Unwritable: return FileError::Kind::Unwritable;
+    case Platform::NotFound:
+        return FileError::Kind::NotFound;
+    case Platform::NotRegular:
+        return FileError::Kind::NotRegular;
+    case Platform::TooLarge:
+        return FileError::Kind::TooLarge;
+    case Platform::Unreadable:
+        return FileError::Kind::Unreadable;
+    case Platform::Unwritable:
+        return FileError::Kind::Unwritable;
     }
     return FileError::Kind::Unwritable;
 }
 
-FileError failure(const platform::FileFailure& failed, const QString& path) {
+FileError failure(const platform::FileFailure& failed, const QString& path)
+{
     return failure(kindOf(failed.kind), path, failed.reason);
 }
 
 // Reads at most kMaxTextFileBytes, and only from a regular file: a FIFO or a
 // device is refused at once instead of being waited on or read forever.
-Result<QByteArray> readBytes(const QString& path) {
+Result<QByteArray> readBytes(const QString& path)
+{
     auto read = platform::readRegularFile(path, kMaxTextFileBytes);
     if (const auto* failed = std::get_if<platform::FileFailure>(&read))
         return failure(*failed, path);
@@ -47,7 +56,8 @@ struct FileLines {
     TextEncoding encoding = TextEncoding::Cp932;
 };
 
-Result<FileLines> readLines(const QString& path) {
+Result<FileLines> readLines(const QString& path)
+{
     auto bytes = readBytes(path);
     if (auto* error = std::get_if<FileError>(&bytes))
         return *error;
@@ -57,7 +67,8 @@ Result<FileLines> readLines(const QString& path) {
 
 // Line ends as the reading rule sees them: in a text with CR LF a lone LF is
 // part of its line and stays; otherwise it ends a line like CR LF and CR.
-QString withCrLfLineEnds(const QString& text) {
+QString withCrLfLineEnds(const QString& text)
+{
     QString normalised = text;
     if (text.contains(kLineEnd)) {
         normalised.replace(kLineEnd, QStringLiteral("\r"));
@@ -70,13 +81,15 @@ QString withCrLfLineEnds(const QString& text) {
 }
 
 // The byte-order mark belongs at the start of a file only.
-TextEncoding encodingToAppend(const QString& path, TextEncoding encoding) {
+TextEncoding encodingToAppend(const QString& path, TextEncoding encoding)
+{
     if (encoding == TextEncoding::Utf8WithBom && QFileInfo(path).size() > 0)
         return TextEncoding::Utf8;
     return encoding;
 }
 
-QString eachCharacterQuoted(const QString& characters) {
+QString eachCharacterQuoted(const QString& characters)
+{
     QString quoted;
     for (qsizetype i = 0; i < characters.size();) {
         const qsizetype length = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
@@ -88,13 +101,15 @@ QString eachCharacterQuoted(const QString& characters) {
 
 }  // namespace
 
-QString joinPath(const QString& folder, const QString& name) {
+QString joinPath(const QString& folder, const QString& name)
+{
     if (folder.endsWith(u'/'))
         return folder + name;
     return folder + u'/' + name;
 }
 
-Result<FileText> readWholeText(const QString& path) {
+Result<FileText> readWholeText(const QString& path)
+{
     auto read = readLines(path);
     if (auto* error = std::get_if<FileError>(&read))
         return *error;
@@ -105,12 +120,13 @@ Result<FileText> readWholeText(const QString& path) {
     return whole;
 }
 
-QByteArray fileBytesOf(const QString& text, TextEncoding encoding, QString* unrepresentable) {
+QByteArray fileBytesOf(const QString& text, TextEncoding encoding, QString* unrepresentable)
+{
     return encodeFileText(withCrLfLineEnds(text) + kLineEnd, encoding, unrepresentable);
 }
 
-Status writeText(const QString& path, const QString& text, OnUnrepresentable onUnrepresentable,
-                 TextEncoding encoding) {
+Status writeText(const QString& path, const QString& text, OnUnrepresentable onUnrepresentable, TextEncoding encoding)
+{
     QString unrepresentable;
     const QByteArray bytes = fileBytesOf(text, encoding, &unrepresentable);
     if (!unrepresentable.isEmpty() && onUnrepresentable == OnUnrepresentable::Refuse)
@@ -118,28 +134,32 @@ Status writeText(const QString& path, const QString& text, OnUnrepresentable onU
     return writeFileBytes(path, bytes);
 }
 
-Status writeFileBytes(const QString& path, const QByteArray& bytes) {
+Status writeFileBytes(const QString& path, const QByteArray& bytes)
+{
     // A link at the path is replaced itself, never written through.
     if (auto failed = platform::replaceRegularFile(path, bytes, platform::AtLink::ReplaceLink))
         return failure(*failed, path);
     return {};
 }
 
-Status appendLine(const QString& path, const QString& line, TextEncoding encoding) {
+Status appendLine(const QString& path, const QString& line, TextEncoding encoding)
+{
     const QByteArray bytes = encodeFileText(line + kLineEnd, encodingToAppend(path, encoding));
     if (auto failed = platform::appendToRegularFile(path, bytes))
         return failure(*failed, path);
     return {};
 }
 
-Status renameFile(const QString& from, const QString& to) {
+Status renameFile(const QString& from, const QString& to)
+{
     QFile file(from);
     if (!file.rename(to))
         return failure(FileError::Kind::NotRenamed, from, file.errorString());
     return {};
 }
 
-Status deleteFile(const QString& path) {
+Status deleteFile(const QString& path)
+{
     // A link, dangling or not, is removed itself; a folder is not a file.
     const QFileInfo entry(path);
     if (!platform::entryExists(path) || (entry.isDir() && !entry.isSymLink()))
@@ -150,15 +170,18 @@ Status deleteFile(const QString& path) {
     return {};
 }
 
-bool fileExists(const QString& path) {
+bool fileExists(const QString& path)
+{
     return QFileInfo(path).isFile();
 }
 
-bool entryExists(const QString& path) {
+bool entryExists(const QString& path)
+{
     return platform::entryExists(path);
 }
 
-Result<std::unique_ptr<LineReader>> LineReader::open(const QString& path) {
+Result<std::unique_ptr<LineReader>> LineReader::open(const QString& path)
+{
     auto read = readLines(path);
     if (auto* error = std::get_if<FileError>(&read))
         return *error;
@@ -166,18 +189,21 @@ Result<std::unique_ptr<LineReader>> LineReader::open(const QString& path) {
     return std::unique_ptr<LineReader>(new LineReader(std::move(file.lines), file.encoding));
 }
 
-std::unique_ptr<LineReader> LineReader::fromBytes(const QByteArray& bytes) {
+std::unique_ptr<LineReader> LineReader::fromBytes(const QByteArray& bytes)
+{
     FileText decoded = decodeFileBytes(bytes);
     return std::unique_ptr<LineReader>(new LineReader(splitLines(decoded.text), decoded.encoding));
 }
 
-std::optional<QString> LineReader::nextLine() {
+std::optional<QString> LineReader::nextLine()
+{
     if (linesRead_ >= lines_.size())
         return std::nullopt;
     return lines_.at(linesRead_++);
 }
 
-QString describe(const FileError& error) {
+QString describe(const FileError& error)
+{
     const QString name = QFileInfo(error.path).fileName();
     const QString because = error.detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(error.detail);
     switch (error.kind) {

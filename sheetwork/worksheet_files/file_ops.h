@@ -1,8 +1,8 @@
 #pragma once
 // Every file operation the commands use, in one place. Text is CP932 or
 // UTF-8 on disk (text_encoding.h); lines end at CR LF or a lone CR, and at a
-// lone LF only in a file without CR LF; every line we write ends with CR LF. A failure comes back as a FileError value, never as an
-// exception, so no command can leak one into the event loop.
+// lone LF only in a file without CR LF; every line we write ends with CR LF. A failure comes back as a FileError value,
+// never as an exception, so no command can leak one into the event loop.
 
 #include "text_encoding.h"
 
@@ -25,7 +25,7 @@ struct FileError {
         NotRenamed,
         Unrepresentable,
         NotRegular,  // a folder, FIFO or device where a file belongs, or a link where none may be
-        Busy,        // another run holds the data folder
+        Busy,  // another run holds the data folder
     };
     Kind kind;
     QString path;
@@ -40,7 +40,10 @@ using Result = std::variant<T, FileError>;
 class [[nodiscard]] Status {
 public:
     Status() = default;  // ok
-    Status(FileError error) : error_(std::move(error)) {}
+    Status(FileError error)
+        : error_(std::move(error))
+    {
+    }
 
     bool ok() const { return !error_.has_value(); }
     const FileError& error() const { return *error_; }  // only when !ok()
@@ -93,8 +96,8 @@ Status appendLine(const QString& path, const QString& line, TextEncoding encodin
 
 Status renameFile(const QString& from, const QString& to);
 Status deleteFile(const QString& path);  // a missing file is a failure
-bool fileExists(const QString& path);     // a regular file (not a folder)
-bool entryExists(const QString& path);    // anything, a dangling link included
+bool fileExists(const QString& path);  // a regular file (not a folder)
+bool entryExists(const QString& path);  // anything, a dangling link included
 
 // Reads numbered lines strictly forward from line 1.
 class LineReader {
@@ -109,7 +112,11 @@ public:
     TextEncoding encoding() const { return encoding_; }
 
 private:
-    LineReader(QStringList lines, TextEncoding encoding) : lines_(std::move(lines)), encoding_(encoding) {}
+    LineReader(QStringList lines, TextEncoding encoding)
+        : lines_(std::move(lines)),
+          encoding_(encoding)
+    {
+    }
     QStringList lines_;
     TextEncoding encoding_;
     int linesRead_ = 0;

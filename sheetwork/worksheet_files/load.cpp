@@ -5,8 +5,8 @@
 
 namespace worksheet {
 
-Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName,
-                                     const QString& workingFolder) {
+Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName, const QString& workingFolder)
+{
     const QString working = workingFolder.isEmpty() ? dataFolder : workingFolder;
     const auto lock = lockWorkingFiles(working);
     if (!lock)

@@ -12,13 +12,15 @@ namespace {
 
 const QByteArray kUtf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
-bool hasNonAsciiByte(QByteArrayView bytes) {
+bool hasNonAsciiByte(QByteArrayView bytes)
+{
     return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
 // Empty when the bytes are not valid UTF-8 (overlong forms and encoded
 // surrogates included).
-std::optional<QString> strictUtf8(QByteArrayView bytes) {
+std::optional<QString> strictUtf8(QByteArrayView bytes)
+{
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
@@ -26,14 +28,16 @@ std::optional<QString> strictUtf8(QByteArrayView bytes) {
     return text;
 }
 
-QString lenientUtf8(QByteArrayView bytes) {
+QString lenientUtf8(QByteArrayView bytes)
+{
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
 }  // namespace
 
-FileText decodeFileBytes(QByteArrayView bytes) {
+FileText decodeFileBytes(QByteArrayView bytes)
+{
     if (bytes.startsWith(kUtf8ByteOrderMark))
         return {lenientUtf8(bytes.sliced(kUtf8ByteOrderMark.size())), TextEncoding::Utf8WithBom};
     // Pure ASCII reads the same either way and stays CP932, as it always was.
@@ -43,7 +47,8 @@ FileText decodeFileBytes(QByteArrayView bytes) {
     return {decodeCp932(bytes), TextEncoding::Cp932};
 }
 
-QByteArray encodeFileText(QStringView text, TextEncoding encoding, QString* unrepresentable) {
+QByteArray encodeFileText(QStringView text, TextEncoding encoding, QString* unrepresentable)
+{
     switch (encoding) {
     case TextEncoding::Cp932:
         return encodeCp932(text, unrepresentable);
@@ -58,7 +63,8 @@ QByteArray encodeFileText(QStringView text, TextEncoding encoding, QString* unre
     return encoding == TextEncoding::Utf8WithBom ? kUtf8ByteOrderMark + bytes : bytes;
 }
 
-TextEncoding printBufferEncoding(TextEncoding dataFileEncoding) {
+TextEncoding printBufferEncoding(TextEncoding dataFileEncoding)
+{
     return dataFileEncoding == TextEncoding::Cp932 ? TextEncoding::Cp932 : TextEncoding::Utf8WithBom;
 }
 

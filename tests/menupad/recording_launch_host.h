@@ -10,7 +10,10 @@ namespace kit_test {
 
 class RecordingLaunchHost : public menupad::LaunchHost {
 public:
-    explicit RecordingLaunchHost(int option = 0) : option_(option) {}
+    explicit RecordingLaunchHost(int option = 0)
+        : option_(option)
+    {
+    }
 
     int minimiseOption() override
     {

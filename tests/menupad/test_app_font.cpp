@@ -29,7 +29,8 @@ TEST(MenupadApplicationFont, MessageBoxAndToolTipsUseTheWindowsFace)
     menupad::MenuWindow window(folder.path(), registry);
     window.show();
     const QString windowFace = drawnFace(window.font());
-    EXPECT_TRUE(windowFace.startsWith(QStringLiteral("BIZ UDPGothic")) || windowFace.startsWith(QStringLiteral("IPAexGothic")))
+    EXPECT_TRUE(windowFace.startsWith(QStringLiteral("BIZ UDPGothic"))
+                || windowFace.startsWith(QStringLiteral("IPAexGothic")))
         << windowFace.toStdString();
 
     QString textFace;

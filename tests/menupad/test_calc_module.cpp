@@ -1,8 +1,8 @@
 // The office's back end as a run-time module: without it the window works
 // and a click says the office is missing; with it "Excel.Application" is there.
-#include "platform/spreadsheet/calc_module.h"
 #include "menupad/menu_window.h"
 #include "menupad/messages.h"
+#include "platform/spreadsheet/calc_module.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // one office for the whole table. "Opened" means the office lists the
 // workbook among its documents.
 #include "menupad/catalogue.h"
-#include "tests/platform/spreadsheet/headless_office.h"
 #include "menupad/launch.h"
 #include "recording_launch_host.h"
+#include "tests/platform/spreadsheet/headless_office.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,15 +95,28 @@ TEST_F(LaunchWithCalc, OpensTheRightWorkbookOrTakesTheFailurePath)
         {"only .xls", "bingo", {{"bingo.xls", Kind::Xls}}, "bingo.xls"},
         {"only .xlsm", "bingo", {{"bingo.xlsm", Kind::Xlsm}}, "bingo.xlsm"},
         {"neither", "bingo", {}, ""},
-        {"a folder named like the .xlsm", "bingo", {{"bingo.xlsm", Kind::Folder}, {"bingo.xls", Kind::Xls}}, "bingo.xls"},
+        {"a folder named like the .xlsm",
+         "bingo",
+         {{"bingo.xlsm", Kind::Folder}, {"bingo.xls", Kind::Xls}},
+         "bingo.xls"},
         {"read-only .xlsm", "kuku80", {{"九九80.xlsm", Kind::Xlsm, true}}, "九九80.xlsm"},
         {"damaged .xlsm", "bingo", {{"bingo.xlsm", Kind::Damaged}, {"bingo.xls", Kind::Xls}}, ""},
         {"text named .xls", "bingo", {{"bingo.xls", Kind::Text}}, ""},
-        {"お金１ in its folder", "okane1", {{"お金の計算１/お金の計算１.xlsm", Kind::Xlsm}}, "お金の計算１/お金の計算１.xlsm"},
-        {"お金２ in its folder", "okane2", {{"お金の計算２/お金の計算２.xls", Kind::Xls}}, "お金の計算２/お金の計算２.xls"},
-        {"お金３ in its folder", "okane3", {{"お金の計算３/お金の計算３.xlsm", Kind::Xlsm}}, "お金の計算３/お金の計算３.xlsm"},
+        {"お金１ in its folder",
+         "okane1",
+         {{"お金の計算１/お金の計算１.xlsm", Kind::Xlsm}},
+         "お金の計算１/お金の計算１.xlsm"},
+        {"お金２ in its folder",
+         "okane2",
+         {{"お金の計算２/お金の計算２.xls", Kind::Xls}},
+         "お金の計算２/お金の計算２.xls"},
+        {"お金３ in its folder",
+         "okane3",
+         {{"お金の計算３/お金の計算３.xlsm", Kind::Xlsm}},
+         "お金の計算３/お金の計算３.xlsm"},
         {"お金 beside the program is not seen", "okane1", {{"お金の計算１.xlsm", Kind::Xlsm}}, ""},
-        {"long Japanese name", "waria30",
+        {"long Japanese name",
+         "waria30",
          {{"あまりのあるわり算30（あまりを出すとき繰り下がり）.xls", Kind::Xls}},
          "あまりのあるわり算30（あまりを出すとき繰り下がり）.xls"},
     };

@@ -78,8 +78,9 @@ TEST_F(LaunchOrder, AFailedOpenQuitsTheApplicationItselfThenShowsTheMessageAndDo
     kit_test::RecordingLaunchHost host(1);
 
     EXPECT_EQ(launchWorkbook(entry("kuku80"), folder.path(), registry, host), LaunchResult::WorkbookFailed);
-    EXPECT_EQ(server->log(), successfulCalls(folder.filePath(QStringLiteral("九九80.xls")))
-                                 << QStringLiteral("Excel.Application: call quit()"));
+    EXPECT_EQ(server->log(),
+              successfulCalls(folder.filePath(QStringLiteral("九九80.xls")))
+                  << QStringLiteral("Excel.Application: call quit()"));
     EXPECT_EQ(host.events, QStringList{QStringLiteral("message: missing workbook")});
 }
 
@@ -136,7 +137,7 @@ TEST(WorkbookPath, PrefersARegularXlsmFileElseTheXlsPathUnlookedUp)
 {
     const struct {
         const char* button;
-        QStringList files;    // made as files below the program folder
+        QStringList files;  // made as files below the program folder
         QStringList folders;  // made as folders
         QString chosen;
     } cases[] = {
@@ -147,7 +148,9 @@ TEST(WorkbookPath, PrefersARegularXlsmFileElseTheXlsPathUnlookedUp)
         {"bingo", {"bingo.xls"}, {"bingo.xlsm"}, "bingo.xls"},
         {"okane2", {"お金の計算２/お金の計算２.xlsm"}, {}, "お金の計算２/お金の計算２.xlsm"},
         {"okane2", {"お金の計算２.xlsm"}, {}, "お金の計算２/お金の計算２.xls"},
-        {"waria100", {"あまりのあるわり算100（あまりを出すとき繰り下がり）.xlsm"}, {},
+        {"waria100",
+         {"あまりのあるわり算100（あまりを出すとき繰り下がり）.xlsm"},
+         {},
          "あまりのあるわり算100（あまりを出すとき繰り下がり）.xlsm"},
     };
     for (const auto& c : cases) {

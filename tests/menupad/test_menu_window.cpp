@@ -3,8 +3,8 @@
 #include "menupad/catalogue.h"
 #include "menupad/menu_layout.h"
 #include "menupad/menu_window.h"
-#include "platform/spreadsheet/recording_automation.h"
 #include "menupad/settings_file.h"
+#include "platform/spreadsheet/recording_automation.h"
 #include "tests/support/file_bytes.h"
 
 #include <QApplication>
@@ -180,8 +180,9 @@ TEST_F(MenuWindowTest, AFullDiskAtCloseKeepsTheOldSettingsFileAndSaysSo)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(" 0 \r\n");
     old.close();
-    QProcess::execute(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + disk.filePath("filler"),
-                                            QStringLiteral("bs=4k"), QStringLiteral("status=none")});
+    QProcess::execute(QStringLiteral("dd"),
+                      {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + disk.filePath("filler"),
+                       QStringLiteral("bs=4k"), QStringLiteral("status=none")});
 
     MenuWindow onFullDisk(disk.path(), registry);
     onFullDisk.setMessagePresenter([this](const QString& text) { messages << text; });

@@ -97,10 +97,7 @@ namespace {
 // A 64 KB tmpfs over a fresh folder, filled to its last block with dd.
 class FullDisk {
 public:
-    FullDisk()
-    {
-        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
+    FullDisk() { mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0; }
     ~FullDisk()
     {
         if (mounted_)
@@ -111,11 +108,15 @@ public:
     void fill() const
     {
         QProcess dd;
-        dd.start(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + dir_.filePath("filler"),
-                                       QStringLiteral("bs=4k")});
+        dd.start(
+            QStringLiteral("dd"),
+            {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + dir_.filePath("filler"), QStringLiteral("bs=4k")});
         dd.waitForFinished();
     }
-    QStringList entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList entries() const
+    {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
 private:
     QTemporaryDir dir_;
@@ -126,7 +127,10 @@ private:
 // kernel's permission checks apply even when the tests run as root.
 class ActingAsOrdinaryUser {
 public:
-    ActingAsOrdinaryUser() : switched_(::geteuid() == 0 && ::seteuid(65534) == 0) {}
+    ActingAsOrdinaryUser()
+        : switched_(::geteuid() == 0 && ::seteuid(65534) == 0)
+    {
+    }
     ~ActingAsOrdinaryUser()
     {
         if (switched_ && ::seteuid(0) != 0)
@@ -173,7 +177,8 @@ TEST(SettingsFile, AFifoDeviceOrFolderInItsPlaceIsNeitherWaitedOnNorWritten)
         {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
         // A node of its own (a copy of the null device), never a link to a
         // system device: a faulty write would replace what it points to.
-        {"device", [&] {
+        {"device",
+         [&] {
              if (::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
                  ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);  // not root: no node
              }
@@ -216,11 +221,12 @@ TEST(SettingsFile, AFolderThatTakesNoNewFileHasItsWritableSettingsFileWrittenInP
     QTemporaryDir folder;
     const QString path = settingsFilePath(folder.path());
     writeFile(path, " 0 \r\n");
-    const auto everyoneReads = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner
-                               | QFile::ExeGroup | QFile::ExeOther;
+    const auto everyoneReads =
+        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(folder.path(), everyoneReads));
-    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(QFile::setPermissions(path,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                          | QFile::ReadOther | QFile::WriteOther));
     {
         ActingAsOrdinaryUser nobody;
         ASSERT_FALSE(QFile(folder.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))

@@ -31,7 +31,8 @@ protected:
         const QDir root(root_.path());
         ASSERT_TRUE(root.mkpath("usr/bin") && root.mkpath("usr/share/menupad/kit") && root.mkpath("home"));
         ASSERT_TRUE(QFile::copy(MENUPAD_SOURCE_DIR "/menupad.set", templateDir() + "/menupad.set"));
-        ASSERT_TRUE(QFile::copy(MENUPAD_SOURCE_DIR "/README_teachers.txt", templateDir() + "/はじめにお読みください.txt"));
+        ASSERT_TRUE(
+            QFile::copy(MENUPAD_SOURCE_DIR "/README_teachers.txt", templateDir() + "/はじめにお読みください.txt"));
     }
     QString programDir() const { return root_.filePath("usr/bin"); }
     QString templateDir() const { return root_.filePath("usr/share/menupad/kit"); }
@@ -93,8 +94,8 @@ TEST(TeacherKit, AKitFolderOrABuildTreeIsItsOwnProgramFolder)
 {
     QTemporaryDir root;
     const QDir dir(root.path());
-    ASSERT_TRUE(dir.mkpath("kit/menupad") && dir.mkpath("kit/share/menupad/kit") && dir.mkpath("home") &&
-                dir.mkpath("build/menupad"));
+    ASSERT_TRUE(dir.mkpath("kit/menupad") && dir.mkpath("kit/share/menupad/kit") && dir.mkpath("home")
+                && dir.mkpath("build/menupad"));
     // A kit folder laid out by cmake --install, even with a template beside it.
     writeFile(dir.filePath("kit/menupad/menupad.set"), " 1 \r\n");
     writeFile(dir.filePath("kit/share/menupad/kit/menupad.set"), " 0 \r\n");

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/support/wait_until.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +76,11 @@ TEST(StartWithoutTheOffice, TheWindowShowsWithTheOfficeFolderHiddenWithOrWithout
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         menupad.setProcessEnvironment(environment);
-        menupad.start(QStringLiteral("unshare"),
-                      {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("mount -t tmpfs none %1 && exec \"$0\"").arg(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)),
-                       program});
+        menupad.start(
+            QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+             QStringLiteral("mount -t tmpfs none %1 && exec \"$0\"").arg(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)),
+             program});
         ASSERT_TRUE(menupad.waitForStarted(10000));
         const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
         ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000))

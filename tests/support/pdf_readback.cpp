@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QtMath>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QtMath>
 
 #include <algorithm>
 #include <cctype>
@@ -25,8 +25,8 @@ Finished execute(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    const bool ok = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    const bool ok =
+        process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return {ok, process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
@@ -96,10 +96,10 @@ Raster rasterize(const QString& pdfPath, int page, int dpi, const QRectF& region
     const double px = dpi / 25.4;
     const QRect crop(QPoint(qFloor(regionMm.left() * px), qFloor(regionMm.top() * px)),
                      QPoint(qCeil(regionMm.right() * px), qCeil(regionMm.bottom() * px)));
-    runOrThrow("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page),
-                     "-x", QString::number(crop.x()), "-y", QString::number(crop.y()), "-W",
-                     QString::number(crop.width()), "-H", QString::number(crop.height()), "-gray", "-png",
-                     "-singlefile", pdfPath, stem});
+    runOrThrow("pdftoppm",
+               {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page), "-x",
+                QString::number(crop.x()), "-y", QString::number(crop.y()), "-W", QString::number(crop.width()), "-H",
+                QString::number(crop.height()), "-gray", "-png", "-singlefile", pdfPath, stem});
     QImage image(stem + ".png");
     if (image.isNull())
         throw std::runtime_error("pdftoppm wrote no image");
@@ -122,7 +122,8 @@ QRectF inkBox(const Raster& raster, const QRectF& regionMm, int threshold)
     if (right < 0)
         return {};
     const double px = raster.pixelsPerMm();
-    return QRectF(QPointF(left / px, top / px), QPointF((right + 1) / px, (bottom + 1) / px)).translated(raster.originMm);
+    return QRectF(QPointF(left / px, top / px), QPointF((right + 1) / px, (bottom + 1) / px))
+        .translated(raster.originMm);
 }
 
 // ---- words and whole pages -------------------------------------------------
@@ -165,12 +166,14 @@ std::optional<QString> lineAt(const std::vector<Word>& all, int page, double x, 
     return text;
 }
 
-PageRaster::PageRaster(const QString& pdf, int page, int dpi) : dpi_(dpi)
+PageRaster::PageRaster(const QString& pdf, int page, int dpi)
+    : dpi_(dpi)
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath("page");
-    run("pdftoppm", {"-r", QString::number(dpi_), "-gray", "-f", QString::number(page), "-l",
-                     QString::number(page), "-singlefile", pdf, prefix});
+    run("pdftoppm",
+        {"-r", QString::number(dpi_), "-gray", "-f", QString::number(page), "-l", QString::number(page), "-singlefile",
+         pdf, prefix});
     QFile file(prefix + ".pgm");
     if (!file.open(QIODevice::ReadOnly))
         return;

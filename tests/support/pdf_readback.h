@@ -50,7 +50,7 @@ QRectF inkBox(const Raster& raster, const QRectF& regionMm, int threshold = 128)
 // ---- words and whole pages -------------------------------------------------
 
 struct Word {
-    int page;     // from 1
+    int page;  // from 1
     double x, y;  // top-left, mm
     QString text;
 };

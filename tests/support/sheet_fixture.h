@@ -84,19 +84,27 @@ inline Reading read(const std::vector<platform::RecordedCall>& calls)
     int width = 0, style = 0;
     QRgb colour = qRgb(0, 0, 0);
     for (const platform::RecordedCall& call : calls) {
-        if (call.op == "CurrentX") x = call.x1;
-        else if (call.op == "CurrentY") y = call.x1;
-        else if (call.op == "FontSize") size = call.x1;
-        else if (call.op == "ForeColor") colour = call.colour;
-        else if (call.op == "DrawWidth") width = call.value;
-        else if (call.op == "DrawStyle") style = call.value;
+        if (call.op == "CurrentX")
+            x = call.x1;
+        else if (call.op == "CurrentY")
+            y = call.x1;
+        else if (call.op == "FontSize")
+            size = call.x1;
+        else if (call.op == "ForeColor")
+            colour = call.colour;
+        else if (call.op == "DrawWidth")
+            width = call.value;
+        else if (call.op == "DrawStyle")
+            style = call.value;
         else if (call.op == "Print")
             reading.texts.push_back({reading.documentsEnded, x, y, size, colour, call.text});
         else if (call.op == "Line")
-            reading.lines.push_back({reading.documentsEnded, call.value, width, style, call.x1, call.y1, call.x2,
-                                     call.y2, call.colour});
-        else if (call.op == "EndDoc") ++reading.documentsEnded;
-        else if (call.op == "AbortDoc") ++reading.documentsAborted;
+            reading.lines.push_back(
+                {reading.documentsEnded, call.value, width, style, call.x1, call.y1, call.x2, call.y2, call.colour});
+        else if (call.op == "EndDoc")
+            ++reading.documentsEnded;
+        else if (call.op == "AbortDoc")
+            ++reading.documentsAborted;
     }
     return reading;
 }

@@ -92,7 +92,8 @@ TEST(FileListBox, ListsOnlyMatchingRegularFilesCaseInsensitivelySorted)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("e.dat")));  // a folder, not a file
 
     // The Japanese name is UTF-8 on disk.
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.path().toStdString()) / "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.dat"));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.path().toStdString())
+                                        / "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.dat"));
 
     platform::FileListBox files;
     files.setPattern(QStringLiteral("*.dat;*.txt"));
@@ -139,8 +140,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         root = QDir(dir.path()).canonicalPath();
-        for (const char* sub : {"top/mid/Zeta", "top/mid/alpha", "top/mid/Beta", "top/mid/.hidden",
-                                "top/mid/日本語", "top/mid/alpha/deeper"})
+        for (const char* sub : {"top/mid/Zeta", "top/mid/alpha", "top/mid/Beta", "top/mid/.hidden", "top/mid/日本語",
+                                "top/mid/alpha/deeper"})
             ASSERT_TRUE(QDir(root).mkpath(QString::fromUtf8(sub)));
         touch(root + QStringLiteral("/top/mid/file.dat"));
         mid = root + QStringLiteral("/top/mid");
@@ -185,7 +186,9 @@ TEST_F(FolderListTest, ShowsAncestorsFromTheRootThenSortedSubFolders)
     QStringList ancestors = mid.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     ancestors.prepend(QStringLiteral("/"));
     QStringList expected = ancestors;
-    expected << "alpha" << "Beta" << "Zeta" << QString::fromUtf8("日本語");
+    expected << "alpha"
+             << "Beta"
+             << "Zeta" << QString::fromUtf8("日本語");
     EXPECT_EQ(texts(folders), expected);
 
     EXPECT_EQ(folders.entryPath(0), QStringLiteral("/"));

@@ -48,7 +48,8 @@ TEST(HelpViewer, ChoosesTheChmViewerThenTheHtmlPageThenNothing)
         QStringList asked;
         const auto findExecutable = [&](const QString& name) {
             asked << name;
-            return c.viewerOnPath && name == QLatin1String("kchmviewer") ? QStringLiteral("/usr/bin/kchmviewer") : QString();
+            return c.viewerOnPath && name == QLatin1String("kchmviewer") ? QStringLiteral("/usr/bin/kchmviewer")
+                                                                         : QString();
         };
 
         const HelpTarget target = platform::chooseHelpTarget(QStringLiteral("sheetwork.chm"), program.path(),
@@ -73,8 +74,8 @@ TEST(HelpViewer, FindsTheInstalledHtmlHelpFromTheProgramsFolder)
     ASSERT_TRUE(dir.mkpath("bin") && dir.mkpath("share/sheetwork/help"));
     ASSERT_TRUE(touch(dir.filePath("share/sheetwork/help/index.html")));
     const QString bin = dir.filePath("bin");
-    const HelpTarget target = platform::chooseHelpTarget(QStringLiteral("sheetwork.chm"), bin, platform::htmlHelpFolders(bin),
-                                                         [](const QString&) { return QString(); });
+    const HelpTarget target = platform::chooseHelpTarget(
+        QStringLiteral("sheetwork.chm"), bin, platform::htmlHelpFolders(bin), [](const QString&) { return QString(); });
     EXPECT_EQ(target.kind, HelpTarget::Kind::HtmlPage);
     EXPECT_EQ(target.file, dir.filePath("share/sheetwork/help/index.html"));
 }

@@ -62,18 +62,20 @@ TEST(HelpWindow, OpensOurOwnWindowWhenNoBrowserCanShowTheHelp)
         const QDir dir(program.path());
         if (c.shippedPage) {
             ASSERT_TRUE(dir.mkpath("help"));
-            ASSERT_TRUE(writeText(dir.filePath("help/index.html"),
-                                  "<html><head><title>同梱のヘルプ</title></head><body><h1 id=\"a\">使い方</h1></body></html>"));
+            ASSERT_TRUE(writeText(
+                dir.filePath("help/index.html"),
+                "<html><head><title>同梱のヘルプ</title></head><body><h1 id=\"a\">使い方</h1></body></html>"));
         }
         QString builtIn;
         if (c.builtInPage) {
             builtIn = dir.filePath("builtin.html");
             ASSERT_TRUE(writeText(builtIn, "<html><head><title>内蔵のヘルプ</title></head><body>漢字</body></html>"));
         }
-        platform::QtHelpViewer viewer(platform::QtHelpViewer::Setup{
-            program.path(), builtIn, [&](const QString& name) {
-                return name == QLatin1String("xdg-open") ? QString::fromLatin1(c.opener) : QString();
-            }});
+        platform::QtHelpViewer viewer(platform::QtHelpViewer::Setup{program.path(), builtIn, [&](const QString& name) {
+                                                                        return name == QLatin1String("xdg-open")
+                                                                            ? QString::fromLatin1(c.opener)
+                                                                            : QString();
+                                                                    }});
 
         QString message;
         QTimer closer;
@@ -108,10 +110,11 @@ TEST(HelpWindow, AWorkingBrowserLeavesOurWindowClosed)
     ASSERT_TRUE(program.isValid());
     ASSERT_TRUE(QDir(program.path()).mkpath("help"));
     ASSERT_TRUE(writeText(QDir(program.path()).filePath("help/index.html"), "<html><body>x</body></html>"));
-    platform::QtHelpViewer viewer(platform::QtHelpViewer::Setup{
-        program.path(), {}, [](const QString& name) {
-            return name == QLatin1String("xdg-open") ? QStringLiteral("/bin/true") : QString();
-        }});
+    platform::QtHelpViewer viewer(platform::QtHelpViewer::Setup{program.path(), {}, [](const QString& name) {
+                                                                    return name == QLatin1String("xdg-open")
+                                                                        ? QStringLiteral("/bin/true")
+                                                                        : QString();
+                                                                }});
     viewer.open(nullptr, QStringLiteral("sheetwork.chm"), 0, 0);
     QTest::qWait(500);
     EXPECT_EQ(helpWindow(), nullptr);

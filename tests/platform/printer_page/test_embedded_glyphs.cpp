@@ -3,9 +3,9 @@
 // MuPDF, need no transparency, and keep the fonts' licence records.
 
 #include "platform/printer_page/drawing_font.h"
-#include "tests/support/pdf_readback.h"
 #include "platform/printer_page/pdf_rendering.h"
 #include "platform/printer_page/printed_text.h"
+#include "tests/support/pdf_readback.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,8 +171,9 @@ TEST(EmbeddedGlyphsOnPaper, SameInkWithoutTransparency)
     const QString pdf = writePdf(dir.filePath("sheet.pdf"), sheet("@ＭＳ 明朝", false, false), painter);
     auto render = [&](const QString& name, const QStringList& options) {
         const QString png = dir.filePath(name);
-        run("gs", QStringList{"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pnggray", "-r100", "-sOutputFile=" + png}
-                      + options + QStringList{pdf});
+        run("gs",
+            QStringList{"-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pnggray", "-r100", "-sOutputFile=" + png}
+                + options + QStringList{pdf});
         return QImage(png);
     };
     const QImage with = render("with.png", {});

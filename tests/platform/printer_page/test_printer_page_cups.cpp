@@ -3,8 +3,8 @@
 // scripts/test.sh starts it. Other engineers may print to kitpdf at the
 // same time, so every check looks at this test's own job id.
 
-#include "tests/support/pdf_readback.h"
 #include "platform/printer_page/qt_printer_page.h"
+#include "tests/support/pdf_readback.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The printer page drawn into PDF files and read back: where texts and
 // lines land, how vertical lines look and read, and when the file appears.
 
-#include "tests/support/pdf_readback.h"
 #include "platform/printer_page/qt_printer_page.h"
+#include "tests/support/pdf_readback.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,16 +94,25 @@ TEST_P(PdfPlacement, TextsReadBackAtTheirPlaces)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PdfPlacement,
     testing::Values(
-        PdfCase{"HorizontalFaceA4", QPageSize(QPageSize::A4), QSizeF(210, 297),
-                {{{kHorizontal, 20, 30, 12, "ひらがなとKanji、横書き。"}, {"IPAexMincho", 40.5f, 120.25f, 9, "解答 12"}}}},
-        PdfCase{"VerticalFaceA4", QPageSize(QPageSize::A4), QSizeF(210, 297),
+        PdfCase{
+            "HorizontalFaceA4",
+            QPageSize(QPageSize::A4),
+            QSizeF(210, 297),
+            {{{kHorizontal, 20, 30, 12, "ひらがなとKanji、横書き。"}, {"IPAexMincho", 40.5f, 120.25f, 9, "解答 12"}}}},
+        PdfCase{"VerticalFaceA4",
+                QPageSize(QPageSize::A4),
+                QSizeF(210, 297),
                 {{{kVertical, 25, 60, 12, "漢字の「読み」テスト、ちょっとまってー。"},
                   {kVertical, 21.06f, 19.89f, 18.72f, "三年（２）組"},
                   {kVertical, 15, 220, 9, "ABC と 123 まじり"}}}},
-        PdfCase{"JisB5", QPageSize(QPageSize::JisB5), QSizeF(182, 257),
+        PdfCase{"JisB5",
+                QPageSize(QPageSize::JisB5),
+                QSizeF(182, 257),
                 {{{kVertical, 18, 17, 16, "漢字テスト"}, {kVertical, 120, 219, 12, "こたえ"}}}},
         PdfCase{"JisB6", QPageSize(QPageSize::JisB6), QSizeF(128, 182), {{{kVertical, 12.6f, 11.9f, 11.2f, "見出し"}}}},
-        PdfCase{"TwoDocumentsTwoPages", QPageSize(QPageSize::A5), QSizeF(148, 210),
+        PdfCase{"TwoDocumentsTwoPages",
+                QPageSize(QPageSize::A5),
+                QSizeF(148, 210),
                 {{{kVertical, 14.76f, 13.94f, 13.12f, "問題の紙"}}, {{kVertical, 98.4f, 39.36f, 9.84f, "答えの紙"}}}}),
     [](const testing::TestParamInfo<PdfCase>& info) { return std::string(info.param.name); });
 
@@ -389,7 +398,8 @@ TEST_F(PdfDrawing, FileAppearsAtCommitWithoutAbortedDocuments)
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_NE(findLine(pages[0], "一枚目"), nullptr);
     EXPECT_NE(findLine(pages[1], "二枚目"), nullptr);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"}) << "no temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"})
+        << "no temporary file left";
 }
 
 TEST_F(PdfDrawing, FailedRunWritesNoFile)

@@ -2,9 +2,9 @@
 // character in every installed Japanese face is turned once, by the
 // font's vertical forms alone, as HarfBuzz shapes a top-to-bottom line.
 
-#include "tests/support/pdf_readback.h"
 #include "platform/printer_page/printed_text.h"
 #include "platform/printer_page/qt_printer_page.h"
+#include "tests/support/pdf_readback.h"
 
 #include <QFontDatabase>
 #include <QProcess>
@@ -95,7 +95,8 @@ public:
             hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
         hb_feature_t feature{};
         if (extraFeature)
-            feature = hb_feature_t{hb_tag_from_string(extraFeature, 4), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+            feature =
+                hb_feature_t{hb_tag_from_string(extraFeature, 4), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
         hb_shape(font_, buffer, extraFeature ? &feature : nullptr, extraFeature ? 1 : 0);
         unsigned count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
@@ -139,8 +140,9 @@ TEST_P(VerticalGlyphs, EveryCp932CharacterTurnedOnceByVert)
         const std::vector<quint32> expected = shaper.shape(c, drawn[0].upright);
         ++compared;
         if (expected != std::vector<quint32>{drawn[0].glyph} && ++mismatches <= 10)
-            ADD_FAILURE() << "U+" << std::hex << unsigned(c) << " in " << drawn[0].family.toStdString() << ": drew glyph "
-                          << std::dec << drawn[0].glyph << ", vert alone gives " << (expected.empty() ? 0 : expected[0]);
+            ADD_FAILURE() << "U+" << std::hex << unsigned(c) << " in " << drawn[0].family.toStdString()
+                          << ": drew glyph " << std::dec << drawn[0].glyph << ", vert alone gives "
+                          << (expected.empty() ? 0 : expected[0]);
         if (drawn[0].upright && drawn[0].family == family && shaper.shape(c, true, "vrt2") != expected)
             ++turnedTwiceByVrt2;
     }

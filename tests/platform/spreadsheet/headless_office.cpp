@@ -17,17 +17,17 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/document/XEmbeddedScripts.hpp>
-#include <com/sun/star/script/ModuleInfo.hpp>
-#include <com/sun/star/script/ModuleType.hpp>
-#include <com/sun/star/script/XLibraryContainer.hpp>
-#include <com/sun/star/script/vba/XVBACompatibility.hpp>
-#include <com/sun/star/script/vba/XVBAModuleInfo.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/script/ModuleInfo.hpp>
+#include <com/sun/star/script/ModuleType.hpp>
+#include <com/sun/star/script/XLibraryContainer.hpp>
+#include <com/sun/star/script/vba/XVBACompatibility.hpp>
+#include <com/sun/star/script/vba/XVBAModuleInfo.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -86,14 +86,16 @@ Reference<css::uno::XComponentContext> localContext()
         // The office is ended under the test's own bridge at teardown; a write
         // to its closed pipe must not end the test program.
         std::signal(SIGPIPE, SIG_IGN);
-        rtl::Bootstrap::set(rtl::OUString("URE_BOOTSTRAP"),
-                            toOU(QStringLiteral("vnd.sun.star.pathname:" KIT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc")));
+        rtl::Bootstrap::set(
+            rtl::OUString("URE_BOOTSTRAP"),
+            toOU(QStringLiteral("vnd.sun.star.pathname:" KIT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc")));
         return cppu::defaultBootstrap_InitialComponentContext();
     }();
     return context;
 }
 
-css::uno::Sequence<css::beans::PropertyValue> properties(std::initializer_list<std::pair<const char*, css::uno::Any>> list)
+css::uno::Sequence<css::beans::PropertyValue>
+properties(std::initializer_list<std::pair<const char*, css::uno::Any>> list)
 {
     css::uno::Sequence<css::beans::PropertyValue> result(static_cast<sal_Int32>(list.size()));
     int i = 0;
@@ -111,7 +113,8 @@ struct HeadlessOffice::Connection {
     Reference<css::frame::XDesktop2> desktop;
 };
 
-HeadlessOffice::HeadlessOffice(bool started) : pipeName_(platform::OfficeProcess::uniquePipeName())
+HeadlessOffice::HeadlessOffice(bool started)
+    : pipeName_(platform::OfficeProcess::uniquePipeName())
 {
     if (!profile_.isValid())
         throw std::runtime_error("no temporary folder for the office profile");
@@ -207,9 +210,9 @@ void HeadlessOffice::makeWorkbook(const QString& path)
 {
     connect();
     Reference<css::frame::XComponentLoader> loader(connection_->desktop, UNO_QUERY_THROW);
-    Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
-        rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-        properties({{"Hidden", css::uno::Any(true)}}));
+    Reference<css::lang::XComponent> document =
+        loader->loadComponentFromURL(rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+                                     properties({{"Hidden", css::uno::Any(true)}}));
     const char* filter = path.endsWith(QStringLiteral(".xlsm")) ? "Calc MS Excel 2007 VBA XML" : "MS Excel 97";
     Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
     storable->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
@@ -221,9 +224,9 @@ void HeadlessOffice::makeMacroWorkbook(const QString& path, const QString& sourc
 {
     connect();
     Reference<css::frame::XComponentLoader> loader(connection_->desktop, UNO_QUERY_THROW);
-    Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
-        rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
-        properties({{"Hidden", css::uno::Any(true)}}));
+    Reference<css::lang::XComponent> document =
+        loader->loadComponentFromURL(rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0,
+                                     properties({{"Hidden", css::uno::Any(true)}}));
     Reference<css::document::XEmbeddedScripts> scripts(document, UNO_QUERY_THROW);
     Reference<css::script::XLibraryContainer> libraries(scripts->getBasicLibraries(), UNO_QUERY_THROW);
     const rtl::OUString standard("Standard");
@@ -243,8 +246,9 @@ void HeadlessOffice::makeMacroWorkbook(const QString& path, const QString& sourc
     const bool xlsm = path.endsWith(QStringLiteral(".xlsm"));
     Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
     storable->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
-                         properties({{"FilterName", css::uno::Any(rtl::OUString::createFromAscii(
-                                                        xlsm ? "Calc MS Excel 2007 VBA XML" : "MS Excel 97"))}}));
+                         properties({{"FilterName",
+                                      css::uno::Any(rtl::OUString::createFromAscii(xlsm ? "Calc MS Excel 2007 VBA XML"
+                                                                                        : "MS Excel 97"))}}));
     Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
     if (xlsm)
         nameTheWorkbook(path);

@@ -37,14 +37,15 @@ TEST(RecordingAutomationServer, RecordsEveryStepWithItsObjectNamesAndValuesAndFa
                  AutomationError);
     app->call(QStringLiteral("quit"));
 
-    EXPECT_EQ(server->log(), (QStringList{
-                                 "create Excel.Application",
-                                 "Excel.Application: get Application",
-                                 "Excel.Application.Application: set Visible = true",
-                                 "Excel.Application: get Workbooks",
-                                 "Excel.Application.Workbooks: call Open(FileName = \"/k/a.xls\")",
-                                 "Excel.Application: call quit()",
-                             }));
+    EXPECT_EQ(server->log(),
+              (QStringList{
+                  "create Excel.Application",
+                  "Excel.Application: get Application",
+                  "Excel.Application.Application: set Visible = true",
+                  "Excel.Application: get Workbooks",
+                  "Excel.Application.Workbooks: call Open(FileName = \"/k/a.xls\")",
+                  "Excel.Application: call quit()",
+              }));
 }
 
 TEST(AutomationValue, ObjectInRefusesAValueThatHoldsNoObject)

@@ -1,13 +1,13 @@
 // "Excel.Application" against the real LibreOffice, headless, each run with
 // its own profile.
-#include "platform/spreadsheet/calc_application.h"
 #include "headless_office.h"
+#include "platform/spreadsheet/calc_application.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -22,7 +22,8 @@ namespace {
 
 AutomationObjectPtr workbooksOf(const AutomationObjectPtr& app)
 {
-    return objectIn(objectIn(app->getProperty(QStringLiteral("Application")))->getProperty(QStringLiteral("Workbooks")));
+    return objectIn(
+        objectIn(app->getProperty(QStringLiteral("Application")))->getProperty(QStringLiteral("Workbooks")));
 }
 
 void open(const AutomationObjectPtr& app, const QString& path)
@@ -148,15 +149,16 @@ TEST_F(CalcWithOffice, AWorkbookOpensWithItsMacrosRunningWithoutAQuestion)
     // that lets the event reach it (see makeMacroWorkbook).
     const QString marker = dir.filePath(QStringLiteral("opened.txt"));
     const QString path = dir.filePath(QStringLiteral("時計の学習１(vba).xlsm"));
-    office->makeMacroWorkbook(path, QStringLiteral("Option VBASupport 1\n"
-                                                   "Private Sub Workbook_Open()\n"
-                                                   "    Dim n As Integer\n"
-                                                   "    n = FreeFile\n"
-                                                   "    Open \"%1\" For Output As #n\n"
-                                                   "    Print #n, \"開いた\"\n"
-                                                   "    Close #n\n"
-                                                   "End Sub\n")
-                                        .arg(marker));
+    office->makeMacroWorkbook(path,
+                              QStringLiteral("Option VBASupport 1\n"
+                                             "Private Sub Workbook_Open()\n"
+                                             "    Dim n As Integer\n"
+                                             "    n = FreeFile\n"
+                                             "    Open \"%1\" For Output As #n\n"
+                                             "    Print #n, \"開いた\"\n"
+                                             "    Close #n\n"
+                                             "End Sub\n")
+                                  .arg(marker));
     ASSERT_FALSE(QFile::exists(marker)) << "the macro ran while the workbook was made";
 
     AutomationObjectPtr app = createCalcApplication(office->serverOptions());
@@ -167,8 +169,8 @@ TEST_F(CalcWithOffice, AWorkbookOpensWithItsMacrosRunningWithoutAQuestion)
     while (!QFile::exists(marker) && !ran.hasExpired())
         QThread::msleep(50);
     EXPECT_TRUE(QFile::exists(marker)) << "Workbook_Open did not run";
-    EXPECT_EQ(office->documentArgument(path, QStringLiteral("MacroExecutionMode")),
-              QString::number(4)) << "ALWAYS_EXECUTE_NO_WARN";
+    EXPECT_EQ(office->documentArgument(path, QStringLiteral("MacroExecutionMode")), QString::number(4))
+        << "ALWAYS_EXECUTE_NO_WARN";
 }
 
 TEST_F(CalcWithOffice, AWorkbookOpenedAgainComesForwardInsteadOfOpeningTwice)

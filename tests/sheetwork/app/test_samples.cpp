@@ -4,8 +4,8 @@
 
 #include "sheetwork/kanji_grades/grade_table.h"
 #include "sheetwork/preview/sheet_warnings.h"
-#include "tests/support/pdf_readback.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/pdf_readback.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,12 +126,13 @@ TEST(Samples, WrittenWithTheKanjiOfTheirGrade)
         const QStringList lines = sampleLines(sample.file);
         for (int n = 4; n <= 23; ++n) {
             for (const auto& kanji : kanji_grades::unlearnedKanji(lines[n - 1], *table, grade))
-                ADD_FAILURE() << sample.file << " line " << n << ": " << kanji.kanji.toStdString() << " not learned yet";
+                ADD_FAILURE() << sample.file << " line " << n << ": " << kanji.kanji.toStdString()
+                              << " not learned yet";
         }
         for (int n = 14; n <= 23; ++n) {
             const QList<uint> answer = lines[n - 1].toUcs4();
-            EXPECT_TRUE(std::any_of(answer.begin(), answer.end(),
-                                    [&](uint c) { return table->gradeOf(char32_t(c)) == grade; }))
+            EXPECT_TRUE(
+                std::any_of(answer.begin(), answer.end(), [&](uint c) { return table->gradeOf(char32_t(c)) == grade; }))
                 << sample.file << " answer " << n - 13 << ": " << lines[n - 1].toStdString();
         }
     }

@@ -97,8 +97,7 @@ TEST(SheetworkHelp, TheHtmlHelpLiesBesideTheBuiltProgram)
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(page.readAll());
     for (const QString& topic : {QStringLiteral("漢字データファイルの形"), QStringLiteral("印刷"),
-                                 QStringLiteral("並べ替え"), QStringLiteral("データ編集"),
-                                 QStringLiteral("--print")})
+                                 QStringLiteral("並べ替え"), QStringLiteral("データ編集"), QStringLiteral("--print")})
         EXPECT_TRUE(text.contains(topic)) << topic.toStdString();
 }
 

@@ -82,10 +82,7 @@ protected:
         previousCurrent = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(data));
     }
-    void TearDown() override
-    {
-        QDir::setCurrent(previousCurrent);
-    }
+    void TearDown() override { QDir::setCurrent(previousCurrent); }
 
     std::unique_ptr<EditorWindow> openWindow()
     {
@@ -122,10 +119,7 @@ protected:
         control<QPlainTextEdit>(window, "Text2")->setPlainText(text);
     }
 
-    static void press(EditorWindow& window, const char* button)
-    {
-        control<QAbstractButton>(window, button)->click();
-    }
+    static void press(EditorWindow& window, const char* button) { control<QAbstractButton>(window, button)->click(); }
 
     QStringList messageTexts() const
     {
@@ -144,7 +138,8 @@ protected:
     NoFontDialog fontDialog;
     NoHelpViewer helpViewer;
     sheetwork_ui::RecordingMessages messages;
-    sheetwork_ui::Services services{printerPage, printDialog, fontDialog, helpViewer, messages, shuffle::systemRandom()};
+    sheetwork_ui::Services services{printerPage, printDialog, fontDialog,
+                                    helpViewer,  messages,    shuffle::systemRandom()};
 };
 
 // ---- the window -------------------------------------------------------------
@@ -435,8 +430,7 @@ TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
         QFile filler(disk + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) {}
     }
     auto window = openWindow();
     ASSERT_TRUE(control<platform::FolderListBox>(*window, "Dir1")->setPath(disk));
@@ -611,8 +605,8 @@ TEST_F(EditorTest, EscAnywhereActsAsBack)
 // ---- the modal loop ---------------------------------------------------------------
 
 // Runs the editor modally; each step acts on the next editor window shown.
-editor::EditorExit runWithSteps(sheetwork_ui::Services& services,
-                                std::vector<std::function<void(EditorWindow&)>> steps, int* windowsSeen)
+editor::EditorExit runWithSteps(sheetwork_ui::Services& services, std::vector<std::function<void(EditorWindow&)>> steps,
+                                int* windowsSeen)
 {
     QTimer poll;
     // A guarded pointer: a renewed window may reuse the old one's address.
@@ -647,22 +641,22 @@ TEST_F(EditorTest, ASaveRenewsTheEditorAtTheCurrentFolderAndBackEndsIt)
     ASSERT_TRUE(QDir(data).mkpath("other"));
     int windows = 0;
     QString secondFolder = "<unset>", secondName = "<unset>", secondText = "<unset>";
-    const auto exit = runWithSteps(
-        services,
-        {[&](EditorWindow& w) {
-             ASSERT_TRUE(w.findChild<platform::FolderListBox*>("Dir1")->setPath(data + "/other"));
-             typeName(w, "new.dat");
-             typeText(w, "saved");
-             messages.answers = {true};
-             press(w, "Command3");
-         },
-         [&](EditorWindow& w) {
-             secondFolder = w.dataFolder();
-             secondName = w.findChild<QLineEdit*>("Text1")->text();
-             secondText = w.text2();
-             QTest::keyClick(&w, Qt::Key_Escape);
-         }},
-        &windows);
+    const auto exit =
+        runWithSteps(services,
+                     {[&](EditorWindow& w) {
+                          ASSERT_TRUE(w.findChild<platform::FolderListBox*>("Dir1")->setPath(data + "/other"));
+                          typeName(w, "new.dat");
+                          typeText(w, "saved");
+                          messages.answers = {true};
+                          press(w, "Command3");
+                      },
+                      [&](EditorWindow& w) {
+                          secondFolder = w.dataFolder();
+                          secondName = w.findChild<QLineEdit*>("Text1")->text();
+                          secondText = w.text2();
+                          QTest::keyClick(&w, Qt::Key_Escape);
+                      }},
+                     &windows);
     EXPECT_EQ(exit, editor::EditorExit::Back);
     EXPECT_EQ(windows, 2);
     EXPECT_EQ(readBytes(data + "/other/new.dat"), QByteArray("saved\r\n"));

@@ -11,11 +11,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,15 +102,16 @@ TEST(KanjiGrades, UnlearnedKanjiOfALineForAGrade)
         {"駅で旅の試験をうける。", 4, ""},
         {"茨城県と大阪府", 3, "茨城阪府"},  // 茨 and 阪: prefecture kanji, grade 4
         {"茨城県と大阪府", 4, ""},
-        {"人々が山へ行く", 1, "行"},     // 々 is no kanji of its own
-        {"𠮷野家の亜鉛", 6, "𠮷亜鉛"},   // outside the table: never learned
+        {"人々が山へ行く", 1, "行"},  // 々 is no kanji of its own
+        {"𠮷野家の亜鉛", 6, "𠮷亜鉛"},  // outside the table: never learned
         {"ひらがなとカタカナ、ABC１２３", 1, ""},
         {"", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " / " + std::to_string(c.grade));
         QString marked;
-        for (const kanji_grades::UnlearnedKanji& kanji : kanji_grades::unlearnedKanji(QString::fromUtf8(c.line), realTable(), c.grade)) {
+        for (const kanji_grades::UnlearnedKanji& kanji :
+             kanji_grades::unlearnedKanji(QString::fromUtf8(c.line), realTable(), c.grade)) {
             EXPECT_EQ(QString::fromUtf8(c.line).mid(kanji.position, kanji.length), kanji.kanji);
             marked += kanji.kanji;
         }
@@ -133,7 +134,8 @@ class GradeMarksTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSettings(QSettings::UserScope, QStringLiteral("sheetwork"), QStringLiteral("sheetwork")).remove(QStringLiteral("editor/grade"));
+        QSettings(QSettings::UserScope, QStringLiteral("sheetwork"), QStringLiteral("sheetwork"))
+            .remove(QStringLiteral("editor/grade"));
         table = realTable();
     }
     // The real table, counting how often it is asked for.
@@ -207,7 +209,8 @@ TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
         SCOPED_TRACE(data.installed);
         QWidget window;
         auto* text2 = new QPlainTextEdit(&window);
-        text2->setPlainText(sheetText(QStringLiteral("見出し"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("答")));
+        text2->setPlainText(
+            sheetText(QStringLiteral("見出し"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("答")));
         editor::GradeMarks marks(&window, text2, data, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
         auto* chooser = window.findChild<QComboBox*>(QStringLiteral("gakunen"));
         ASSERT_NE(chooser, nullptr);

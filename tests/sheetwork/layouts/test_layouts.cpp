@@ -31,7 +31,10 @@ std::unique_ptr<worksheet::LineReader> openBuffer(const DataFolder& folder)
     return std::move(std::get<std::unique_ptr<worksheet::LineReader>>(opened));
 }
 
-float at(double base, double f) { return static_cast<float>(base * f); }
+float at(double base, double f)
+{
+    return static_cast<float>(base * f);
+}
 
 const QStringList kCircled = {"①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨", "⑩"};
 
@@ -61,9 +64,8 @@ std::vector<Drawn> expectedLines(double f, double pitch)
     auto segment = [&](int width, double x1, double y1, double x2, double y2) {
         return Drawn{0, 6, width, 0, at(x1, f), at(y1, f), at(x2, f), at(y2, f), black};
     };
-    std::vector<Drawn> lines = {segment(6, 15, 15, 160, 15), segment(6, 15, 15, 15, 33),
-                                segment(6, 15, 33, 160, 33), segment(6, 160, 15, 160, 33),
-                                segment(6, 79, 15, 79, 33),  segment(3, 85, 15, 85, 33),
+    std::vector<Drawn> lines = {segment(6, 15, 15, 160, 15),  segment(6, 15, 15, 15, 33), segment(6, 15, 33, 160, 33),
+                                segment(6, 160, 15, 160, 33), segment(6, 79, 15, 79, 33), segment(3, 85, 15, 85, 33),
                                 segment(3, 143, 15, 143, 33)};
     for (int k = 1; k <= 10; ++k) {
         const double t = 43 + pitch * (k - 1);
@@ -176,9 +178,9 @@ TEST(Layouts, ReadExactlyThirteenLinesAndPrintThemUnchanged)
 {
     DataFolder folder;
     QStringList sheet = sheet_fixture::sampleSheet();
-    sheet[1] = QString();                                // an empty heading line
-    sheet[4] = QStringLiteral("  前後に空白  ");          // kept as it is
-    sheet[5] = QString(60, QChar(u'長'));                 // runs on over the boxes
+    sheet[1] = QString();  // an empty heading line
+    sheet[4] = QStringLiteral("  前後に空白  ");  // kept as it is
+    sheet[5] = QString(60, QChar(u'長'));  // runs on over the boxes
     folder.load("sheet.dat", sheet);
 
     for (const Layout* layout : {&kLayout1, &kLayout2}) {

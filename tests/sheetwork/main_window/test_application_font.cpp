@@ -40,7 +40,8 @@ TEST(ApplicationFont, MessageBoxesToolTipsAndQtDialogsUseTheWindowsFace)
     main_window::DrillMain window(services);
     window.show();
     const QString windowFace = drawnFace(window.font());
-    EXPECT_TRUE(windowFace.startsWith(QStringLiteral("BIZ UDPGothic")) || windowFace.startsWith(QStringLiteral("IPAexGothic")))
+    EXPECT_TRUE(windowFace.startsWith(QStringLiteral("BIZ UDPGothic"))
+                || windowFace.startsWith(QStringLiteral("IPAexGothic")))
         << windowFace.toStdString();
 
     // The program's own message box, as a command shows it.

@@ -8,8 +8,8 @@
 #include "sheetwork/ui/recording_messages.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/working_files.h"
-#include "tests/support/wait_until.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -71,7 +71,8 @@ QByteArray crlfBytes(const QStringList& lines)
 // Closes the next modal window to appear, remembering its name.
 class ModalCloser : public QObject {
 public:
-    explicit ModalCloser(std::function<void(QWidget*)> onModal = {}) : onModal_(std::move(onModal))
+    explicit ModalCloser(std::function<void(QWidget*)> onModal = {})
+        : onModal_(std::move(onModal))
     {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -200,7 +201,8 @@ TEST_F(MainWindowTest, LoadShowsTheFileAndWritesThePrintBuffer)
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window->windowTitle(), folder + QStringLiteral("/test01.dat"));
     EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), QStringLiteral("test01.dat"));
-    EXPECT_EQ(child<QPlainTextEdit>(*window, "Text2")->toPlainText(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(child<QPlainTextEdit>(*window, "Text2")->toPlainText(),
+              lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), crlfBytes(lines) + "\r\n");
     EXPECT_FALSE(QFile::exists(path(worksheet::kScratchFileName)));
 
@@ -413,31 +415,42 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsTheRoutineOfItsTwins)
         std::function<void(const Observed&)> check;
     };
     const std::vector<Row> rows = {
-        {1, {"narabeme", "Command2"}, [](const Observed& o) {
+        {1,
+         {"narabeme", "Command2"},
+         [](const Observed& o) {
              ASSERT_EQ(o.messages.size(), 1u);
              EXPECT_EQ(std::get<0>(o.messages[0]), QStringLiteral("並べ替えるデータが読み込まれていません。"));
              EXPECT_EQ(o.caption, QStringLiteral("*.DAT"));
              EXPECT_EQ(o.text1, QStringLiteral("*.DAT"));
          }},
-        {2, {"fontme", "Command4"}, [](const Observed& o) {
+        {2,
+         {"fontme", "Command4"},
+         [](const Observed& o) {
              EXPECT_EQ(o.fontDialogFlags, std::vector<int>{2});
              EXPECT_TRUE(o.messages.empty());
          }},
-        {3, {"insatsu1"}, [](const Observed& o) {
+        {3,
+         {"insatsu1"},
+         [](const Observed& o) {
              EXPECT_EQ(o.printDialogFlags, std::vector<int>{1310724});
              ASSERT_EQ(o.messages.size(), 1u);
              EXPECT_EQ(std::get<0>(o.messages[0]), printing::kPrintFailedMessage);
          }},
-        {4, {"hensyuume", "Command3"}, [](const Observed& o) {
-             EXPECT_EQ(o.modalWindows, QStringList{QStringLiteral("hensyuu")});
-         }},
-        {6, {"endme"}, [](const Observed& o) {
+        {4,
+         {"hensyuume", "Command3"},
+         [](const Observed& o) { EXPECT_EQ(o.modalWindows, QStringList{QStringLiteral("hensyuu")}); }},
+        {6,
+         {"endme"},
+         [](const Observed& o) {
              ASSERT_EQ(o.messages.size(), 1u);
-             EXPECT_EQ(o.messages[0], std::make_tuple(QStringLiteral("終了しますか？\r"), QStringLiteral("終了"),
-                                                      int(QMessageBox::Question), true));
+             EXPECT_EQ(o.messages[0],
+                       std::make_tuple(QStringLiteral("終了しますか？\r"), QStringLiteral("終了"),
+                                       int(QMessageBox::Question), true));
              EXPECT_EQ(o.programEnds, 1);
          }},
-        {8, {"docme"}, [](const Observed& o) {
+        {8,
+         {"docme"},
+         [](const Observed& o) {
              ASSERT_EQ(o.helpCalls.size(), 1u);
              EXPECT_EQ(o.helpCalls[0], std::make_tuple(QStringLiteral("sheetwork.chm"), 0, 0));
          }},
@@ -508,10 +521,14 @@ TEST_F(MainWindowTest, ToolbarHasEightEntriesWithItsToolTips)
     auto* toolbar = child<QToolBar>(*window, "Toolbar1");
     const QList<QAction*> entries = toolbar->actions();
     ASSERT_EQ(entries.size(), 8);
-    const QStringList tips = {QStringLiteral("[ﾌｧｲﾙ]-[並べ替え]"), QStringLiteral("[ﾌｧｲﾙ]-[ﾌｫﾝﾄ]"),
-                              QStringLiteral("[ﾌｧｲﾙ]-[印刷]"),     QStringLiteral("[編集]-[ﾃﾞｰﾀ編集]"),
-                              QString(),                          QStringLiteral("[ﾌｧｲﾙ]-[終了]"),
-                              QString(),                          QStringLiteral("[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]")};
+    const QStringList tips = {QStringLiteral("[ﾌｧｲﾙ]-[並べ替え]"),
+                              QStringLiteral("[ﾌｧｲﾙ]-[ﾌｫﾝﾄ]"),
+                              QStringLiteral("[ﾌｧｲﾙ]-[印刷]"),
+                              QStringLiteral("[編集]-[ﾃﾞｰﾀ編集]"),
+                              QString(),
+                              QStringLiteral("[ﾌｧｲﾙ]-[終了]"),
+                              QString(),
+                              QStringLiteral("[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]")};
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(entries[i]->isSeparator(), tips[i].isEmpty());

@@ -14,11 +14,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {

@@ -35,7 +35,8 @@ constexpr double kPixelsPerMm = 4;  // 101.6 dpi
 
 QStringList worksheetLines(const QString& firstLine)
 {
-    QStringList lines = {firstLine, QStringLiteral("なまえ"), QStringLiteral("つぎの　かたかなを　漢字に　なおしましょう。")};
+    QStringList lines = {firstLine, QStringLiteral("なまえ"),
+                         QStringLiteral("つぎの　かたかなを　漢字に　なおしましょう。")};
     const QStringList words = {"ヤマ", "カワ", "モリ", "ハヤシ", "ソラ", "アメ", "ユキ", "カゼ", "ホシ", "ツキ"};
     for (const QString& word : words)
         lines << QStringLiteral("（%1）が　みえる。").arg(word);
@@ -67,7 +68,7 @@ std::vector<QImage> popplerPages(const QString& pdf, const QString& folder)
 
 struct Difference {
     double inkA = 0, inkB = 0;  // share of dark pixels in each
-    double differing = 0;       // share of pixels dark in one and light in the other
+    double differing = 0;  // share of pixels dark in one and light in the other
 };
 
 // Two renderers anti-alias differently; compared are pixels clearly dark in
@@ -142,7 +143,8 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
         ASSERT_TRUE(out.isValid());
         const QString pdf = QDir(out.path()).filePath("printed.pdf");
         QProcess print;
-        print.start(QStringLiteral(SHEETWORK_EXECUTABLE), QStringList{"--print", "--pdf", pdf} + c.options + QStringList{sheet});
+        print.start(QStringLiteral(SHEETWORK_EXECUTABLE),
+                    QStringList{"--print", "--pdf", pdf} + c.options + QStringList{sheet});
         ASSERT_TRUE(print.waitForFinished(60000));
         ASSERT_EQ(print.exitCode(), 0) << print.readAllStandardError().constData();
         const std::vector<QImage> printed = popplerPages(pdf, out.path());
@@ -162,8 +164,9 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
             EXPECT_LE(std::abs(shown.width() - printed[page].width()), 1);
             EXPECT_LE(std::abs(shown.height() - printed[page].height()), 1);
             const Difference d = compare(shown, printed[page]);
-            RecordProperty(QStringLiteral("layout%1_page%2").arg(c.layoutIndex + 1).arg(page + 1).toStdString(),
-                           QStringLiteral("ink %1/%2 differing %3").arg(d.inkA).arg(d.inkB).arg(d.differing).toStdString());
+            RecordProperty(
+                QStringLiteral("layout%1_page%2").arg(c.layoutIndex + 1).arg(page + 1).toStdString(),
+                QStringLiteral("ink %1/%2 differing %3").arg(d.inkA).arg(d.inkB).arg(d.differing).toStdString());
             EXPECT_GT(d.inkB, 0.005) << "the printed page is not blank";
             // Poppler strokes hairlines a full pixel wide, Qt PDF anti-aliases
             // them lighter: the amount of ink differs, its places do not.
@@ -187,7 +190,9 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
         printing::PrintSettings{folder, {false, false, true, false}, 0, 1, 0, {}}, std::nullopt);
     ASSERT_NE(layout2, nullptr);
     ASSERT_NE(layout1, nullptr);
-    EXPECT_GT(compare(layout2->renderPage(0, kPixelsPerMm, false), layout1->renderPage(0, kPixelsPerMm, false)).differing, 0.004);
+    EXPECT_GT(
+        compare(layout2->renderPage(0, kPixelsPerMm, false), layout1->renderPage(0, kPixelsPerMm, false)).differing,
+        0.004);
 }
 
 // A printer with unprintable margins moves the whole sheet by them, as the

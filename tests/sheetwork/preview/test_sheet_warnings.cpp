@@ -28,7 +28,10 @@ printing::PrintSettings settingsFor(int layoutIndex, bool answers, bool b5 = tru
     return settings;
 }
 
-QString kanji(int count) { return QString(count, QChar(0x6f22)); }  // 漢 × count
+QString kanji(int count)
+{
+    return QString(count, QChar(0x6f22));
+}  // 漢 × count
 
 TEST(SheetWarnings, LongTextsAgainstTheRoomOfTheirPlace)
 {
@@ -101,7 +104,8 @@ TEST(SheetWarnings, OneLineListsThemAllAndShortBuffersAreLeftToThePrintJob)
     QStringList lines = sheetWith(1, kanji(11));
     lines[4] = kanji(25);
     const std::vector<SheetWarning> warnings = preview::findSheetWarnings(lines, settingsFor(0, true));
-    EXPECT_EQ(preview::warningLine(warnings), QStringLiteral("1行目が名前の欄に重なります。問題2が番号の欄に重なります。"));
+    EXPECT_EQ(preview::warningLine(warnings),
+              QStringLiteral("1行目が名前の欄に重なります。問題2が番号の欄に重なります。"));
     EXPECT_TRUE(preview::warningLine({}).isEmpty());
     EXPECT_EQ(preview::findSheetWarnings(lines.mid(0, 3), settingsFor(0, true)).size(), 1u);
 }

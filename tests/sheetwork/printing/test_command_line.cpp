@@ -2,8 +2,8 @@
 // QT_QPA_PLATFORM, messages on stderr.
 
 #include "sheetwork/printing/print_command.h"
-#include "tests/support/sheet_fixture.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/sheet_fixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,8 +65,8 @@ TEST(CommandLine, EveryDocumentOfEveryFileIntoOnePdfInOrder)
     second.writeDataFile("two.txt", sheetTitled("二まいめ"));
     const QString pdf = first.path() + "/out.pdf";
 
-    const Outcome run = runCli({"--print", "--pdf", pdf, "--paper", "B5", "--red",
-                                first.path() + "/one.dat", second.path() + "/two.txt"});
+    const Outcome run = runCli(
+        {"--print", "--pdf", pdf, "--paper", "B5", "--red", first.path() + "/one.dat", second.path() + "/two.txt"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, QString());
     EXPECT_EQ(pageCount(pdf), 4);  // layout 1 with answers: two sheets per file
@@ -83,8 +83,8 @@ TEST(CommandLine, EveryDocumentOfEveryFileIntoOnePdfInOrder)
     EXPECT_TRUE(QFileInfo::exists(first.bufferPath()));
     EXPECT_TRUE(QFileInfo::exists(second.bufferPath()));
 
-    const Outcome layout2 = runCli({"--print", "--pdf", pdf, "--layout", "2", "--no-answers",
-                                    first.path() + "/one.dat", second.path() + "/two.txt"});
+    const Outcome layout2 = runCli({"--print", "--pdf", pdf, "--layout", "2", "--no-answers", first.path() + "/one.dat",
+                                    second.path() + "/two.txt"});
     ASSERT_EQ(layout2.exitCode, 0) << layout2.err.toStdString();
     EXPECT_EQ(pageCount(pdf), 2);
 }
@@ -103,15 +103,18 @@ TEST(CommandLine, AnyFailureWritesNoPdfAndSaysWhyInJapaneseOnce)
         QString message;
     };
     const Case cases[] = {
-        {"missing file", {"--print", "--pdf", pdf, folder.path() + "/good.dat", folder.path() + "/missing.dat"},
+        {"missing file",
+         {"--print", "--pdf", pdf, folder.path() + "/good.dat", folder.path() + "/missing.dat"},
          "ファイル「missing.dat」が見つかりません。"},
         // Answers need 23 lines of the buffer: 20 of the file and an empty one do not do.
-        {"short file", {"--print", "--pdf", pdf, "--layout", "2", folder.path() + "/good.dat",
-                        folder.path() + "/short.dat"},
+        {"short file",
+         {"--print", "--pdf", pdf, "--layout", "2", folder.path() + "/good.dat", folder.path() + "/short.dat"},
          "「" + folder.path() + "/short.dat」は20行しかないため、印刷できません（解答も印刷するには23行が必要です）。"},
-        {"short file without answers", {"--print", "--pdf", pdf, "--no-answers", folder.path() + "/tiny.dat"},
+        {"short file without answers",
+         {"--print", "--pdf", pdf, "--no-answers", folder.path() + "/tiny.dat"},
          "「" + folder.path() + "/tiny.dat」は10行しかないため、印刷できません（問題だけなら13行が必要です）。"},
-        {"short file shuffled", {"--print", "--pdf", pdf, "--shuffle", folder.path() + "/short.dat"},
+        {"short file shuffled",
+         {"--print", "--pdf", pdf, "--shuffle", folder.path() + "/short.dat"},
          "「short.dat」は20行しかないため、並べ替えできません（23行が必要です）。"},
     };
     for (const Case& c : cases) {
@@ -184,7 +187,8 @@ TEST(CommandLine, WrongCommandLinesAndHelp)
 
     const Outcome help = runCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--print", "--pdf", "--paper", "--layout", "--no-answers", "--red", "--face", "--shuffle"})
+    for (const char* option :
+         {"--print", "--pdf", "--paper", "--layout", "--no-answers", "--red", "--face", "--shuffle"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.contains("使い方"));
 }
@@ -196,8 +200,8 @@ TEST(CommandLine, FaceAndShuffle)
     folder.writeDataFile("good.dat", sheet);
     const QString pdf = folder.path() + "/out.pdf";
 
-    const Outcome run = runCli({"--print", "--pdf", pdf, "--layout", "2", "--face", "@BIZ UD明朝", "--shuffle",
-                                folder.path() + "/good.dat"});
+    const Outcome run = runCli(
+        {"--print", "--pdf", pdf, "--layout", "2", "--face", "@BIZ UD明朝", "--shuffle", folder.path() + "/good.dat"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(readback::run("pdffonts", {pdf}).contains("BIZUDMincho"));
 
@@ -208,9 +212,8 @@ TEST(CommandLine, FaceAndShuffle)
     const double stripX[] = {15, 45, 75, 105, 135};
     for (int k = 1; k <= 10; ++k) {
         const auto question = readback::lineAt(words, 1, 19 * f, (48 + 16 * (k - 1)) * f, 110 * f);
-        const auto answer =
-            readback::lineAt(words, 1, stripX[(k - 1) % 5] * f, (k <= 5 ? 220 : 225) * f,
-                                (stripX[(k - 1) % 5] + 30) * f);
+        const auto answer = readback::lineAt(words, 1, stripX[(k - 1) % 5] * f, (k <= 5 ? 220 : 225) * f,
+                                             (stripX[(k - 1) % 5] + 30) * f);
         ASSERT_TRUE(question && answer) << k;
         const QString number = question->mid(2).section(QChar(u'［'), 0, 0);
         // pdftotext may run neighbouring answers into one word; the first is ours.
@@ -237,8 +240,7 @@ TEST(CommandLine, FaceByAnyOfItsNamesAndAnUnknownFaceIsAnError)
     }
 
     QFile::remove(pdf);
-    const Outcome unknown =
-        runCli({"--print", "--pdf", pdf, "--face", "@ないフォント", folder.path() + "/good.dat"});
+    const Outcome unknown = runCli({"--print", "--pdf", pdf, "--face", "@ないフォント", folder.path() + "/good.dat"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains("フォント「@ないフォント」が見つかりません")) << unknown.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
@@ -276,7 +278,11 @@ TEST(CommandLine, FilesInEachEncodingPrintEveryCharacter)
         {"UTF-8 with BOM", bom + encoded(titled(sheet, QStringLiteral("髙﨑テスト")), utf8),
          QStringLiteral("髙﨑テスト")},
         {"ASCII only", encoded(titled(asciiSheet, QStringLiteral("test\\1")), utf8), QStringLiteral("test¥1")},
-        {"broken bytes", "a\x85\x40" "b\r\n" + encoded(sheet.mid(1), cp932), QStringLiteral("a?b")},
+        {"broken bytes",
+         "a\x85\x40"
+         "b\r\n"
+             + encoded(sheet.mid(1), cp932),
+         QStringLiteral("a?b")},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);

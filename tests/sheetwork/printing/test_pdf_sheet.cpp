@@ -5,8 +5,8 @@
 #include "platform/print_dialog/unattended_print_dialog.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "sheetwork/printing/print_command.h"
-#include "tests/support/sheet_fixture.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/sheet_fixture.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ constexpr double kTolerance = 0.3;
 struct TextAt {
     int page;
     double x, y, xLimit;  // base millimetres; xLimit ends the line's room
-    int dataLine;         // 1-based line of the data file
+    int dataLine;  // 1-based line of the data file
 };
 
 struct RuleAt {
     int page;
     double x0, x1;  // columns tried, base mm: a dotted rule has gaps
-    double y;       // base mm
+    double y;  // base mm
 };
 
 QString withoutSpaces(QString text)
@@ -82,19 +82,25 @@ TEST(PdfSheet, Layout1QuestionSheetAndAnswerSheet)
     ASSERT_EQ(printSheet(folder, pdf, 0), QString());
     EXPECT_TRUE(readback::run("pdfinfo", {pdf}).contains("Pages:           2"));
 
-    expectTexts(pdf, sheet, {
-        {1, 18, 17, 79, 1}, {1, 18, 26, 79, 2}, {1, 15, 35, 110, 3},
-        {1, 19, 48, 110, 4}, {1, 19, 219, 110, 13},
-        {2, 19, 48, 110, 4},                        // the same sheet again
-        {2, 120, 48, 160, 14}, {2, 120, 219, 160, 23},  // answers in the boxes
-    });
+    expectTexts(pdf, sheet,
+                {
+                    {1, 18, 17, 79, 1},
+                    {1, 18, 26, 79, 2},
+                    {1, 15, 35, 110, 3},
+                    {1, 19, 48, 110, 4},
+                    {1, 19, 219, 110, 13},
+                    {2, 19, 48, 110, 4},  // the same sheet again
+                    {2, 120, 48, 160, 14},
+                    {2, 120, 219, 160, 23},  // answers in the boxes
+                });
     // No answers on the question sheet.
     EXPECT_FALSE(readback::lineAt(readback::words(pdf), 1, 120 * kA4, 48 * kA4, 160 * kA4));
-    expectRules(pdf, {
-        {1, 50, 50, 15},     // header frame, top
-        {1, 130, 130, 43},   // answer box 1, top edge
-        {1, 130, 130, 228},  // answer box 10, bottom edge
-    });
+    expectRules(pdf,
+                {
+                    {1, 50, 50, 15},  // header frame, top
+                    {1, 130, 130, 43},  // answer box 1, top edge
+                    {1, 130, 130, 228},  // answer box 10, bottom edge
+                });
 }
 
 TEST(PdfSheet, Layout2WithAnswerStrip)
@@ -106,15 +112,21 @@ TEST(PdfSheet, Layout2WithAnswerStrip)
     ASSERT_EQ(printSheet(folder, pdf, 1), QString());
     EXPECT_TRUE(readback::run("pdfinfo", {pdf}).contains("Pages:           1"));
 
-    expectTexts(pdf, sheet, {
-        {1, 18, 17, 79, 1}, {1, 15, 35, 110, 3},
-        {1, 19, 64, 110, 5}, {1, 19, 192, 110, 13},
-        {1, 15, 220, 45, 14}, {1, 135, 220, 160, 18},
-        {1, 15, 225, 45, 19}, {1, 135, 225, 160, 23},
-    });
-    expectRules(pdf, {
-        {1, 50, 50, 15},     // header frame, top
-        {1, 130, 130, 201},  // answer box 10, bottom edge
-        {1, 20, 40, 215},    // the dotted rule
-    });
+    expectTexts(pdf, sheet,
+                {
+                    {1, 18, 17, 79, 1},
+                    {1, 15, 35, 110, 3},
+                    {1, 19, 64, 110, 5},
+                    {1, 19, 192, 110, 13},
+                    {1, 15, 220, 45, 14},
+                    {1, 135, 220, 160, 18},
+                    {1, 15, 225, 45, 19},
+                    {1, 135, 225, 160, 23},
+                });
+    expectRules(pdf,
+                {
+                    {1, 50, 50, 15},  // header frame, top
+                    {1, 130, 130, 201},  // answer box 10, bottom edge
+                    {1, 20, 40, 215},  // the dotted rule
+                });
 }

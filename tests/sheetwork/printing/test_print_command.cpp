@@ -81,7 +81,7 @@ TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
     };
     const Case cases[] = {
         {0, 0, 1, 1, -1, kBlack, false},  // layout 1, no answers: Check2 has no effect
-        {0, 1, 0, 2, 1, kBlack, false},   // layout 1 with answers: second document
+        {0, 1, 0, 2, 1, kBlack, false},  // layout 1 with answers: second document
         {0, 1, 1, 2, 1, kRed, false},
         {1, 0, 1, 1, -1, kBlack, false},  // layout 2 without answers: no rule, no answers
         {1, 1, 0, 1, 0, kBlack, true},
@@ -93,8 +93,8 @@ TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
         SCOPED_TRACE(testing::Message() << "layout " << c.layout << " check1 " << c.check1 << " check2 " << c.check2);
         platform::RecordingPrinterPage page;
         platform::RecordingPrintDialog dialog;
-        ASSERT_TRUE(printing::runPrintCommand(settingsFor(folder, kB5, c.layout, c.check1, c.check2), page, dialog,
-                                              nullptr));
+        ASSERT_TRUE(
+            printing::runPrintCommand(settingsFor(folder, kB5, c.layout, c.check1, c.check2), page, dialog, nullptr));
         const auto reading = sheet_fixture::read(page.calls);
         EXPECT_EQ(reading.documentsEnded, c.documents);
         EXPECT_EQ(reading.documentsAborted, 0);
@@ -261,8 +261,8 @@ TEST(PrinterFontRule, ChosenFaceOnlyWhileThePageReportsItUnchanged)
 {
     struct Case {
         const char* what;
-        QString pageFace;                     // set on the page beforehand, if any
-        std::optional<QString> pageReports;   // a printer reporting another name
+        QString pageFace;  // set on the page beforehand, if any
+        std::optional<QString> pageReports;  // a printer reporting another name
         QString dialogFace;
         QString expected;
     };
@@ -303,8 +303,8 @@ TEST(FontCommand, CopiesTheChoiceInOrderAndCancelChangesNothing)
     const auto held = printing::runFontCommand(page, dialog, nullptr);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->faceName, "@IPAex明朝");
-    EXPECT_EQ(opsOf(page), (std::vector<QString>{"FontName", "FontSize", "Bold", "Italic", "Strikethru", "Underline",
-                                                 "ForeColor"}));
+    EXPECT_EQ(opsOf(page),
+              (std::vector<QString>{"FontName", "FontSize", "Bold", "Italic", "Strikethru", "Underline", "ForeColor"}));
     EXPECT_EQ(page.calls[0].text, "@IPAex明朝");
     EXPECT_EQ(page.calls[1].x1, 14.0f);
     EXPECT_EQ(page.calls[2].value, 1);

@@ -6,16 +6,16 @@
 #include "platform/print_dialog/recording_print_dialog.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "sheetwork/printing/print_command.h"
-#include "tests/support/sheet_fixture.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/sheet_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -72,8 +72,8 @@ std::vector<JobState> finishedJobsTitled(const QString& title, size_t expected)
     std::vector<JobState> jobs;
     do {
         jobs = jobsTitled(title);
-        const bool allDone = std::all_of(jobs.begin(), jobs.end(),
-                                         [](const JobState& j) { return j.state >= IPP_JSTATE_CANCELED; });
+        const bool allDone =
+            std::all_of(jobs.begin(), jobs.end(), [](const JobState& j) { return j.state >= IPP_JSTATE_CANCELED; });
         if (jobs.size() >= expected && allDone)
             break;
         QThread::msleep(200);
@@ -144,9 +144,9 @@ TEST(QtPrintDialog, PreselectsThePaperAndReturnsCopiesAndOrientation)
     EXPECT_EQ(choice->orientation, platform::Orientation::Portrait);
     EXPECT_EQ(page->printer().pageLayout().pageSize().id(), QPageSize::JisB5);
     EXPECT_TRUE(printerEntries.contains(kQueue)) << printerEntries.join(", ").toStdString();
-    EXPECT_TRUE(std::any_of(printerEntries.begin(), printerEntries.end(),
-                            [](const QString& e) { return e.contains("PDF"); }))
-        << printerEntries.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(printerEntries.begin(), printerEntries.end(), [](const QString& e) {
+        return e.contains("PDF");
+    })) << printerEntries.join(", ").toStdString();
 
     whenDialogShows([](QDialog& shown) { shown.reject(); });
     EXPECT_FALSE(dialog.show(nullptr, platform::kPrintDialogFlags, QPageSize(QPageSize::A4)));
@@ -157,8 +157,8 @@ TEST(QtFontDialog, ListsTheVerticalFormOfEveryJapaneseFamily)
     const QStringList faces = platform::fontDialogFaces();
     int vertical = 0;
     for (int i = 0; i < faces.size(); ++i) {
-        const bool japanese = !faces[i].startsWith('@')
-                              && QFontDatabase::writingSystems(faces[i]).contains(QFontDatabase::Japanese);
+        const bool japanese =
+            !faces[i].startsWith('@') && QFontDatabase::writingSystems(faces[i]).contains(QFontDatabase::Japanese);
         if (japanese) {
             ASSERT_LT(i + 1, faces.size());
             EXPECT_EQ(faces[i + 1], '@' + faces[i]);

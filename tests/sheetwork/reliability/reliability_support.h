@@ -76,8 +76,8 @@ class SmallDisk {
 public:
     SmallDisk()
     {
-        mounted_ = dir_.isValid() &&
-                   ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+        mounted_ = dir_.isValid()
+            && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
     }
     ~SmallDisk()
     {

@@ -2,11 +2,11 @@
 // row: the old bytes are kept, no temporary file is left, and the failure is
 // reported.
 
+#include "reliability_support.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/load.h"
 #include "sheetwork/worksheet_files/working_files.h"
-#include "reliability_support.h"
 
 #include <functional>
 #include <map>
@@ -24,7 +24,11 @@ struct Reported {
 
 class FolderHost final : public shuffle::ShuffleHost {
 public:
-    FolderHost(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name)) {}
+    FolderHost(QString folder, QString name)
+        : folder_(std::move(folder)),
+          name_(std::move(name))
+    {
+    }
     QString dataFolder() const override { return folder_; }
     QString selectedFileName() const override { return name_; }
     void setText1(const QString&) override {}
@@ -60,20 +64,25 @@ TEST(FullDisk, EveryWritePathKeepsTheOldBytesLeavesNoTemporaryFileAndSaysSo)
     ASSERT_TRUE(writeBytes(elsewhere.filePath("sheet.dat"), newSheet));
 
     const Row rows[] = {
-        {"editor save", 0, {{"sheet.dat", oldSheet}},
+        {"editor save",
+         0,
+         {{"sheet.dat", oldSheet}},
          [&](const SmallDisk& disk) {
-             return reportedBy(worksheet::writeText(disk.filePath("sheet.dat"),
-                                                    worksheet::decodeCp932(newSheet)));
+             return reportedBy(worksheet::writeText(disk.filePath("sheet.dat"), worksheet::decodeCp932(newSheet)));
          },
          {{"sheet.dat", oldSheet}}},
-        {"print buffer of a load", 0, {{"a.dat", newSheet}, {"drill.da1", oldBuffer}},
+        {"print buffer of a load",
+         0,
+         {{"a.dat", newSheet}, {"drill.da1", oldBuffer}},
          [](const SmallDisk& disk) {
              const auto loaded = worksheet::loadIntoPrintBuffer(disk.path(), "a.dat");
              const auto* error = std::get_if<worksheet::FileError>(&loaded);
              return Reported{error != nullptr, error ? worksheet::describe(*error) : QString()};
          },
          {{"a.dat", newSheet}, {"drill.da1", oldBuffer}}},
-        {"print buffer of a command-line load", 0, {{"a.dat", newSheet}, {"drill.da1", oldBuffer}},
+        {"print buffer of a command-line load",
+         0,
+         {{"a.dat", newSheet}, {"drill.da1", oldBuffer}},
          [&](const SmallDisk& disk) {
              const Outcome run = runCli({"--print", "--pdf", elsewhere.filePath("a.pdf"), disk.filePath("a.dat")});
              return Reported{run.exitCode == 1 && !QFile::exists(elsewhere.filePath("a.pdf")), run.err};
@@ -82,7 +91,9 @@ TEST(FullDisk, EveryWritePathKeepsTheOldBytesLeavesNoTemporaryFileAndSaysSo)
         // The shuffle deletes the buffer first (its test that data is
         // loaded); the data file stays, and no scratch file is left.
         // An empty buffer frees no block when the shuffle deletes it.
-        {"shuffle, first append to drill.da0", 0, {{"a.dat", newSheet}, {"drill.da1", ""}},
+        {"shuffle, first append to drill.da0",
+         0,
+         {{"a.dat", newSheet}, {"drill.da1", ""}},
          [](const SmallDisk& disk) {
              FolderHost host(disk.path(), "a.dat");
              QString cause;
@@ -90,13 +101,17 @@ TEST(FullDisk, EveryWritePathKeepsTheOldBytesLeavesNoTemporaryFileAndSaysSo)
              return Reported{!done, cause};
          },
          {{"a.dat", newSheet}}},
-        {"append to drill.da0 ending mid-block", 0, {{"drill.da0", oldScratch}},
+        {"append to drill.da0 ending mid-block",
+         0,
+         {{"drill.da0", oldScratch}},
          [](const SmallDisk& disk) {
-             return reportedBy(worksheet::appendLine(disk.filePath("drill.da0"),
-                                                     QStringLiteral("問題1　山道をのぼって、（ちょうじょう）をめざす。")));
+             return reportedBy(worksheet::appendLine(
+                 disk.filePath("drill.da0"), QStringLiteral("問題1　山道をのぼって、（ちょうじょう）をめざす。")));
          },
          {{"drill.da0", oldScratch}}},
-        {"command-line shuffle", 0, {{"a.dat", newSheet}, {"drill.da1", oldBuffer}},
+        {"command-line shuffle",
+         0,
+         {{"a.dat", newSheet}, {"drill.da1", oldBuffer}},
          [&](const SmallDisk& disk) {
              // The load fails first: its buffer cannot be written.
              const Outcome run =
@@ -104,9 +119,12 @@ TEST(FullDisk, EveryWritePathKeepsTheOldBytesLeavesNoTemporaryFileAndSaysSo)
              return Reported{run.exitCode == 1, run.err};
          },
          {{"a.dat", newSheet}, {"drill.da1", oldBuffer}}},
-        {"PDF output", 0, {{"out.pdf", oldPdf}},
+        {"PDF output",
+         0,
+         {{"out.pdf", oldPdf}},
          [&](const SmallDisk& disk) {
-             const Outcome run = runCli({"--print", "--pdf", disk.filePath("out.pdf"), elsewhere.filePath("sheet.dat")});
+             const Outcome run =
+                 runCli({"--print", "--pdf", disk.filePath("out.pdf"), elsewhere.filePath("sheet.dat")});
              // The reason comes first, in one message.
              const QString first = run.err.section('\n', 0, 0);
              return Reported{run.exitCode == 1 && first.contains("out.pdf"), first};

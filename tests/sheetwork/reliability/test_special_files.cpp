@@ -1,10 +1,10 @@
 // Regular files only: a FIFO, a device or a folder where a file belongs is
 // refused at once; nothing is written onto a device or through a link.
 
+#include "reliability_support.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/load.h"
-#include "reliability_support.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -19,7 +19,10 @@ using namespace reliability;
 
 const QString kNotRegular = QStringLiteral("普通のファイルではない");
 
-bool makeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }
+bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
 
 // A character device with the numbers of /dev/full, made in our folder.
 bool makeFullDevice(const QString& path)
@@ -129,7 +132,11 @@ TEST_F(SpecialFiles, PdfPathsThatAreNotNewOrRegularFilesAreRefusedBeforeAnything
 
 class FolderHost final : public shuffle::ShuffleHost {
 public:
-    FolderHost(QString folder, QString name) : folder_(std::move(folder)), name_(std::move(name)) {}
+    FolderHost(QString folder, QString name)
+        : folder_(std::move(folder)),
+          name_(std::move(name))
+    {
+    }
     QString dataFolder() const override { return folder_; }
     QString selectedFileName() const override { return name_; }
     void setText1(const QString&) override {}

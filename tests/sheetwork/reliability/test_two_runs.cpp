@@ -2,8 +2,8 @@
 // own sheet, both succeed, and no scratch file is left. 20 rounds, with and
 // without the shuffle.
 
-#include "sheetwork/worksheet_files/working_files.h"
 #include "reliability_support.h"
+#include "sheetwork/worksheet_files/working_files.h"
 
 #include <QRegularExpression>
 
@@ -35,7 +35,8 @@ TEST(TwoRuns, OnTwoFilesOfOneFolderEachPrintsItsOwnSheet)
             QProcess runs[2];
             const QString files[] = {folder.filePath("one.dat"), folder.filePath("two.dat")};
             for (int i = 0; i < 2; ++i) {
-                QStringList arguments{"--print", "--layout", "2", "--pdf", QStringLiteral("%1/out%2.pdf").arg(folder.path()).arg(i)};
+                QStringList arguments{"--print", "--layout", "2", "--pdf",
+                                      QStringLiteral("%1/out%2.pdf").arg(folder.path()).arg(i)};
                 if (shuffled)
                     arguments << "--shuffle";
                 runs[i].start(QStringLiteral(SHEETWORK_PRINT_CLI), arguments << files[i]);

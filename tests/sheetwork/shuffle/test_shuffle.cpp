@@ -28,7 +28,11 @@ using kit_test::readBytes;
 // Records the host calls in order: "1:" for Text1, "2:" for Text2.
 class FakeHost : public ShuffleHost {
 public:
-    FakeHost(QString folder, QString selected) : folder_(std::move(folder)), selected_(std::move(selected)) {}
+    FakeHost(QString folder, QString selected)
+        : folder_(std::move(folder)),
+          selected_(std::move(selected))
+    {
+    }
     QString dataFolder() const override { return folder_; }
     QString selectedFileName() const override { return selected_; }
     void setText1(const QString& text) override { calls.append(u"1:"_s + text); }
@@ -44,9 +48,13 @@ private:
 // Hands out the given numbers and logs "R" for a reseed, "D" for a draw.
 class ScriptedRandom : public RandomSource {
 public:
-    explicit ScriptedRandom(QList<double> draws) : draws_(std::move(draws)) {}
+    explicit ScriptedRandom(QList<double> draws)
+        : draws_(std::move(draws))
+    {
+    }
     void reseedFromClock() override { log += u'R'; }
-    double next() override {
+    double next() override
+    {
         log += u'D';
         if (next_ < draws_.size())
             return draws_[next_++];
@@ -62,11 +70,13 @@ private:
 };
 
 // The number that gives line x: x = integer part of r × 100.
-double drawFor(int line) {
+double drawFor(int line)
+{
     return (line + 0.5) / 100;
 }
 
-QList<double> drawsFor(const QList<int>& picks) {
+QList<double> drawsFor(const QList<int>& picks)
+{
     QList<double> draws;
     for (int pick : picks)
         draws.append(drawFor(pick));
@@ -74,7 +84,8 @@ QList<double> drawsFor(const QList<int>& picks) {
 }
 
 // Line n of the test data file: heading, question k, answer k, extra.
-QString lineText(int n) {
+QString lineText(int n)
+{
     if (n <= 3)
         return u"見出し%1"_s.arg(n);
     if (n <= 13)
@@ -84,7 +95,8 @@ QString lineText(int n) {
     return u"余り%1"_s.arg(n);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
@@ -96,7 +108,8 @@ public:
     QString path() const { return dir_.path(); }
     QString path(const QString& name) const { return joinPath(dir_.path(), name); }
 
-    void writeDataFile(int lineCount, const QString& name = u"sheet.dat"_s) {
+    void writeDataFile(int lineCount, const QString& name = u"sheet.dat"_s)
+    {
         QString text;
         for (int n = 1; n <= lineCount; ++n)
             text += lineText(n) + u"\r\n"_s;
@@ -105,7 +118,8 @@ public:
     void writePrintBuffer() { writeBytes(path(kPrintBufferName), "loaded\r\n\r\n"); }
 
     // The lines a finished buffer or scratch file holds.
-    QStringList linesOf(const QString& name) const {
+    QStringList linesOf(const QString& name) const
+    {
         return worksheet::splitLines(worksheet::decodeCp932(readBytes(path(name))));
     }
 
@@ -117,7 +131,8 @@ private:
 
 class Shuffle : public ::testing::Test, protected DataFolder {};
 
-TEST_F(Shuffle, ScriptedNumbersGiveTheExactResultAndTheHostCallsInOrder) {
+TEST_F(Shuffle, ScriptedNumbersGiveTheExactResultAndTheHostCallsInOrder)
+{
     writeDataFile(30);  // lines 24 to 30 are dropped
     writePrintBuffer();
     writeBytes(path(kScratchFileName), "left over\r\n");
@@ -132,11 +147,24 @@ TEST_F(Shuffle, ScriptedNumbersGiveTheExactResultAndTheHostCallsInOrder) {
     ASSERT_TRUE(runShuffle(host, random));
 
     const QList<int> order{13, 4, 12, 5, 11, 6, 10, 7, 9, 8};
-    EXPECT_EQ(random.log, u"RDDDDD" "RDD" "RD" "RD" "RD" "RD" "RD" "RD" "RD" "RDD"_s);
+    EXPECT_EQ(random.log,
+              u"RDDDDD"
+              "RDD"
+              "RD"
+              "RD"
+              "RD"
+              "RD"
+              "RD"
+              "RD"
+              "RD"
+              "RDD"_s);
 
-    QByteArray expected = "\x8C\xA9\x8F\x6F\x82\xB5" "1\r\n"   // 見出し1
-                          "\x8C\xA9\x8F\x6F\x82\xB5" "2\r\n"
-                          "\x8C\xA9\x8F\x6F\x82\xB5" "3\r\n";
+    QByteArray expected = "\x8C\xA9\x8F\x6F\x82\xB5"
+                          "1\r\n"  // 見出し1
+                          "\x8C\xA9\x8F\x6F\x82\xB5"
+                          "2\r\n"
+                          "\x8C\xA9\x8F\x6F\x82\xB5"
+                          "3\r\n";
     for (int line : order)
         expected += "\x96\xE2" + QByteArray::number(line - 3) + "\r\n";  // 問k
     for (int line : order)
@@ -159,7 +187,8 @@ TEST_F(Shuffle, ScriptedNumbersGiveTheExactResultAndTheHostCallsInOrder) {
     EXPECT_EQ(host.calls, calls);
 }
 
-TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot) {
+TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot)
+{
     const QStringList noFile{u"<absent>"_s};
     const struct {
         const char* name;
@@ -174,11 +203,20 @@ TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot) {
         {"no file selected", true, QString(), 23, {}, noFile, 1},
         {"selected file vanished", true, u"gone.dat"_s, 23, {}, noFile, 1},
         {"2-line file fails at the heading", true, u"sheet.dat"_s, 2, {}, noFile, 1},
-        {"10-line file fails at the first pick past line 10", true, u"sheet.dat"_s, 10, {4, 5, 11},
-         {u"問1"_s, u"問2"_s}, 4},
-        {"20-line file fails in the answer phase", true, u"sheet.dat"_s, 20, {4, 5, 13, 6, 7, 8, 9, 10, 11, 12},
-         {u"問1"_s, u"問2"_s, u"問10"_s, u"問3"_s, u"問4"_s, u"問5"_s, u"問6"_s, u"問7"_s, u"問8"_s, u"問9"_s,
-          u"答1"_s, u"答2"_s},
+        {"10-line file fails at the first pick past line 10",
+         true,
+         u"sheet.dat"_s,
+         10,
+         {4, 5, 11},
+         {u"問1"_s, u"問2"_s},
+         4},
+        {"20-line file fails in the answer phase",
+         true,
+         u"sheet.dat"_s,
+         20,
+         {4, 5, 13, 6, 7, 8, 9, 10, 11, 12},
+         {u"問1"_s, u"問2"_s, u"問10"_s, u"問3"_s, u"問4"_s, u"問5"_s, u"問6"_s, u"問7"_s, u"問8"_s, u"問9"_s, u"答1"_s,
+          u"答2"_s},
          14},
     };
     for (const auto& entry : cases) {
@@ -207,7 +245,8 @@ TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot) {
     }
 }
 
-TEST_F(Shuffle, EmptyQuestionAndAnswerLinesAreTakenLikeAnyOther) {
+TEST_F(Shuffle, EmptyQuestionAndAnswerLinesAreTakenLikeAnyOther)
+{
     QString text;
     for (int n = 1; n <= 23; ++n)
         text += (n == 5 || n == 15 ? QString() : lineText(n)) + u"\r\n"_s;
@@ -228,7 +267,8 @@ TEST_F(Shuffle, EmptyQuestionAndAnswerLinesAreTakenLikeAnyOther) {
 
 // A UTF-8 file's lines, 𠮟 included, reach a UTF-8 buffer whole; the
 // data file keeps its bytes.
-TEST_F(Shuffle, AUtf8FileGivesAUtf8BufferThatLosesNoCharacter) {
+TEST_F(Shuffle, AUtf8FileGivesAUtf8BufferThatLosesNoCharacter)
+{
     QString text;
     for (int n = 1; n <= 23; ++n)
         text += (n == 4 ? u"𠮟る"_s : n == 14 ? u"しかる ¥100"_s : lineText(n)) + u"\n"_s;
@@ -249,7 +289,8 @@ TEST_F(Shuffle, AUtf8FileGivesAUtf8BufferThatLosesNoCharacter) {
 }
 
 // Question numbers of a finished buffer, each checked against its answer.
-QList<int> questionOrder(const QStringList& lines) {
+QList<int> questionOrder(const QStringList& lines)
+{
     QList<int> order;
     if (lines.size() != 24)
         return order;
@@ -263,7 +304,8 @@ QList<int> questionOrder(const QStringList& lines) {
     return order;
 }
 
-TEST_F(Shuffle, RealNumbersPairEveryAnswerWithItsQuestionAndSpreadEvenly) {
+TEST_F(Shuffle, RealNumbersPairEveryAnswerWithItsQuestionAndSpreadEvenly)
+{
     writeDataFile(23);
     writePrintBuffer();
     FakeHost host(path(), u"sheet.dat"_s);
@@ -299,7 +341,8 @@ TEST_F(Shuffle, RealNumbersPairEveryAnswerWithItsQuestionAndSpreadEvenly) {
     EXPECT_LE(repeatedOrders, 1);
 }
 
-TEST(SystemRandom, DrawsLieInTheHalfOpenUnitInterval) {
+TEST(SystemRandom, DrawsLieInTheHalfOpenUnitInterval)
+{
     RandomSource& random = systemRandom();
     double lowest = 1;
     double highest = 0;

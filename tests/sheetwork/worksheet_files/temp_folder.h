@@ -14,7 +14,8 @@ namespace worksheet_test {
 
 using kit_test::readBytes;
 
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());

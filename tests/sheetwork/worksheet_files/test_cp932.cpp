@@ -16,7 +16,8 @@ namespace {
 using worksheet::decodeCp932;
 using worksheet::encodeCp932;
 
-QByteArray codeBytes(unsigned code) {
+QByteArray codeBytes(unsigned code)
+{
     if (code < 0x100)
         return QByteArray(1, static_cast<char>(code));
     QByteArray bytes;
@@ -25,7 +26,8 @@ QByteArray codeBytes(unsigned code) {
 }
 
 // Every one- and two-byte code that decodes to one character.
-QList<unsigned> validCodes() {
+QList<unsigned> validCodes()
+{
     QList<unsigned> codes;
     for (unsigned b = 0; b < 0x100; ++b) {
         const QString text = decodeCp932(codeBytes(b));
@@ -48,16 +50,18 @@ QList<unsigned> validCodes() {
 // Codes that share their character with another code. Written back, each
 // becomes the form Windows writes: JIS X 0208 before NEC row 13, NEC row 13
 // before the IBM extensions, the IBM extensions before the NEC-selected copy.
-bool isDuplicateCode(unsigned code) {
+bool isDuplicateCode(unsigned code)
+{
     static const std::set<unsigned> necRow13MathSymbols{0x8790, 0x8791, 0x8792, 0x8795, 0x8796,
-                                                         0x8797, 0x879A, 0x879B, 0x879C};
+                                                        0x8797, 0x879A, 0x879B, 0x879C};
     const bool necSelectedIbm = code >= 0xED40 && code <= 0xEEFC;
     const bool ibmRomanNumeralsAndNot = code >= 0xFA4A && code <= 0xFA54;  // Ⅰ–Ⅹ, ￢
-    const bool ibmSymbols = code >= 0xFA58 && code <= 0xFA5B;              // ㈱ № ℡ ∵
+    const bool ibmSymbols = code >= 0xFA58 && code <= 0xFA5B;  // ㈱ № ℡ ∵
     return necRow13MathSymbols.count(code) || necSelectedIbm || ibmRomanNumeralsAndNot || ibmSymbols;
 }
 
-TEST(Cp932, EveryCodeReadAndWrittenAgainGivesTheSameBytesExceptDuplicates) {
+TEST(Cp932, EveryCodeReadAndWrittenAgainGivesTheSameBytesExceptDuplicates)
+{
     const QList<unsigned> codes = validCodes();
     int singleByte = 0;
     int duplicates = 0;
@@ -89,10 +93,11 @@ struct NamedCode {
     char16_t character;
 };
 
-TEST(Cp932, ExtensionsAndWindowsFormsDecodeToTheirCharacters) {
+TEST(Cp932, ExtensionsAndWindowsFormsDecodeToTheirCharacters)
+{
     const NamedCode table[] = {
-        {0x8740, u'①'}, {0x8749, u'⑩'}, {0x878A, u'㈱'}, {0xFBFC, u'髙'}, {0xFAB1, u'﨑'},
-        {0x8160, u'～'}, {0x817C, u'－'}, {0x81CA, u'￢'}, {0x8161, u'∥'}, {0x815F, u'＼'},
+        {0x8740, u'①'},  {0x8749, u'⑩'},  {0x878A, u'㈱'}, {0xFBFC, u'髙'},     {0xFAB1, u'﨑'},
+        {0x8160, u'～'}, {0x817C, u'－'}, {0x81CA, u'￢'}, {0x8161, u'∥'},      {0x815F, u'＼'},
         {0x5C, u'¥'},    {0x7E, u'~'},    {0xB1, u'ｱ'},    {0xF040, u'\uE000'}, {0xF9FC, u'\uE757'},
     };
     for (const NamedCode& entry : table) {
@@ -110,16 +115,17 @@ TEST(Cp932, ExtensionsAndWindowsFormsDecodeToTheirCharacters) {
     EXPECT_EQ(decodeCp932("100\x5C"), u"100¥"_s);
 }
 
-TEST(Cp932, InvalidBytesBecomeReplacementCharactersAndKeepWhatFollows) {
+TEST(Cp932, InvalidBytesBecomeReplacementCharactersAndKeepWhatFollows)
+{
     const struct {
         QByteArray bytes;
         QString text;
     } cases[] = {
-        {"\x80", u"\uFFFD"_s},                      // not in CP932 (Windows maps it to U+0080)
+        {"\x80", u"\uFFFD"_s},  // not in CP932 (Windows maps it to U+0080)
         {"\xA0\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD\uFFFD"_s},
-        {"\x85\x40", u"\uFFFD"_s},                  // an empty row
-        {"\x81\r\nA", u"\uFFFD\r\nA"_s},            // a lead byte cut off by a line end
-        {"A\x82", u"A\uFFFD"_s},                    // a lead byte at the very end
+        {"\x85\x40", u"\uFFFD"_s},  // an empty row
+        {"\x81\r\nA", u"\uFFFD\r\nA"_s},  // a lead byte cut off by a line end
+        {"A\x82", u"A\uFFFD"_s},  // a lead byte at the very end
         {"\x82\xA0\x82", u"あ\uFFFD"_s},
         {QByteArray("\0a", 2), QString(QChar(0)) + u'a'},
     };
@@ -127,7 +133,8 @@ TEST(Cp932, InvalidBytesBecomeReplacementCharactersAndKeepWhatFollows) {
         EXPECT_EQ(decodeCp932(entry.bytes), entry.text) << entry.bytes.toHex().toStdString();
 }
 
-TEST(Cp932, UnrepresentableCharactersAreNamedOnceInOrderAndWrittenAsQuestionMarks) {
+TEST(Cp932, UnrepresentableCharactersAreNamedOnceInOrderAndWrittenAsQuestionMarks)
+{
     QString unrepresentable;
     const QByteArray bytes = encodeCp932(u"漢𠮟字😀𠮟\uFFFD"_s, &unrepresentable);
     EXPECT_EQ(unrepresentable, u"𠮟😀\uFFFD"_s);
@@ -137,7 +144,8 @@ TEST(Cp932, UnrepresentableCharactersAreNamedOnceInOrderAndWrittenAsQuestionMark
     EXPECT_TRUE(unrepresentable.isEmpty());
 }
 
-TEST(Cp932, LineRule) {
+TEST(Cp932, LineRule)
+{
     const struct {
         const char* name;
         QString text;

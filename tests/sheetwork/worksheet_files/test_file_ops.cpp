@@ -15,7 +15,8 @@ using worksheet_test::writeBytes;
 
 namespace {
 
-TEST(JoinPath, PutsOneSlashBetweenFolderAndName) {
+TEST(JoinPath, PutsOneSlashBetweenFolderAndName)
+{
     EXPECT_EQ(joinPath(u"/home/sensei/漢字"_s, u"drill.da1"_s), u"/home/sensei/漢字/drill.da1"_s);
     EXPECT_EQ(joinPath(u"/"_s, u"drill.da1"_s), u"/drill.da1"_s);
     EXPECT_EQ(joinPath(u"/media/usb/"_s, u"a.dat"_s), u"/media/usb/a.dat"_s);
@@ -27,20 +28,23 @@ protected:
     QTemporaryDir dir_;
 };
 
-std::optional<FileError::Kind> kindOf(const Status& status) {
+std::optional<FileError::Kind> kindOf(const Status& status)
+{
     if (!status.ok())
         return status.error().kind;
     return std::nullopt;
 }
 
 template <typename T>
-std::optional<FileError::Kind> errorKindOf(const Result<T>& result) {
+std::optional<FileError::Kind> errorKindOf(const Result<T>& result)
+{
     if (auto* error = std::get_if<FileError>(&result))
         return error->kind;
     return std::nullopt;
 }
 
-TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesTheSameLines) {
+TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesTheSameLines)
+{
     const struct {
         QByteArray bytes;
         QString text;
@@ -70,7 +74,8 @@ TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesT
     }
 }
 
-TEST_F(FileOps, LineReaderCountsTheLinesReadStrictlyForward) {
+TEST_F(FileOps, LineReaderCountsTheLinesReadStrictlyForward)
+{
     writeBytes(path(u"data.dat"_s), "one\r\n\r\nthree");
     auto opened = LineReader::open(path(u"data.dat"_s));
     ASSERT_FALSE(errorKindOf(opened));
@@ -84,7 +89,8 @@ TEST_F(FileOps, LineReaderCountsTheLinesReadStrictlyForward) {
     EXPECT_EQ(reader.linesRead(), 3);
 }
 
-TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading) {
+TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading)
+{
     EXPECT_EQ(errorKindOf(readWholeText(path(u"vanished.dat"_s))), FileError::Kind::NotFound);
     EXPECT_EQ(errorKindOf(LineReader::open(path(u"vanished.dat"_s))), FileError::Kind::NotFound);
     EXPECT_EQ(errorKindOf(readWholeText(dir_.path())), FileError::Kind::NotRegular);
@@ -100,23 +106,27 @@ TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading) {
     EXPECT_EQ(errorKindOf(readWholeText(u"/dev/zero"_s)), FileError::Kind::NotRegular);
 }
 
-TEST_F(FileOps, WriteTextAddsOneCrLfAndWritesEveryLineEndAsCrLf) {
+TEST_F(FileOps, WriteTextAddsOneCrLfAndWritesEveryLineEndAsCrLf)
+{
     // A box's text (LF only): every LF is a line end.
     ASSERT_TRUE(writeText(path(u"out.dat"_s), u"漢字\nかな\rカナ\n"_s).ok());
-    EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\r\n"
-                                                        "\x83J\x83i\r\n\r\n"));
+    EXPECT_EQ(readBytes(path(u"out.dat"_s)),
+              QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\r\n"
+                         "\x83J\x83i\r\n\r\n"));
     // Text read from a CR LF file: a stray LF stays inside its line, as the
     // reading rule reads it back.
     ASSERT_TRUE(writeText(path(u"out.dat"_s), u"漢字\r\nかな\nカナ\rabc\r\n"_s).ok());
-    EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\n"
-                                                        "\x83J\x83i\r\nabc\r\n\r\n"));
+    EXPECT_EQ(readBytes(path(u"out.dat"_s)),
+              QByteArray("\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\n"
+                         "\x83J\x83i\r\nabc\r\n\r\n"));
     ASSERT_TRUE(writeText(path(u"out.dat"_s), QString()).ok());
     EXPECT_EQ(readBytes(path(u"out.dat"_s)), QByteArray("\r\n"));
 }
 
-TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine) {
+TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine)
+{
     const QByteArray teachersFile = "\x8A\xBF\x8E\x9A\x83\x65\x83\x58\x83\x67\r\n"  // 漢字テスト
-                                    "\x87\x40\x87\x49\x87\x8A\r\n"                  // ①⑩㈱
+                                    "\x87\x40\x87\x49\x87\x8A\r\n"  // ①⑩㈱
                                     "\xFB\xFC\xFA\xB1\x81\x60\x81\x7C\x81\xCA\x81\x61\r\n"  // 髙﨑～－￢∥
                                     "\xB1\xB2\xB3 abc~\\\r\n";
     writeBytes(path(u"teacher.dat"_s), teachersFile);
@@ -126,7 +136,8 @@ TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine
     EXPECT_EQ(readBytes(path(u"teacher.dat"_s)), teachersFile + "\r\n");
 }
 
-TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritten) {
+TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritten)
+{
     writeBytes(path(u"old.dat"_s), "old\r\n");
     const Status refused = writeText(path(u"old.dat"_s), u"𠮟る😀と𠮟"_s);
     ASSERT_EQ(kindOf(refused), FileError::Kind::Unrepresentable);
@@ -141,7 +152,8 @@ TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritt
     EXPECT_EQ(readBytes(path(u"new.dat"_s)), QByteArray("a?b\r\n"));
 }
 
-TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue) {
+TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue)
+{
     writeBytes(path(u"plain"_s), "x");
     const QString impossible = path(u"plain/drill.da1"_s);
     EXPECT_EQ(kindOf(writeText(impossible, u"a"_s)), FileError::Kind::Unwritable);
@@ -153,28 +165,31 @@ TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue) {
 // stays whole, with no temporary file left beside it.
 class FullDisk : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(dir_.isValid());
         if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") != 0)
             GTEST_SKIP() << "mounting a small tmpfs needs root";
         mounted_ = true;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (mounted_)
             ::umount(QFile::encodeName(dir_.path()).constData());
     }
-    void fillTheDisk() {
+    void fillTheDisk()
+    {
         QFile filler(joinPath(dir_.path(), u"filler"_s));
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) {}
     }
     QTemporaryDir dir_;
     bool mounted_ = false;
 };
 
-TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole) {
+TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole)
+{
     const QString target = joinPath(dir_.path(), u"drill.dat"_s);
     const QByteArray old = "\x8A\xBF\x8E\x9A\r\nold text\r\n";
     writeBytes(target, old);
@@ -191,7 +206,8 @@ TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole) {
     EXPECT_EQ(kindOf(appendLine(joinPath(dir_.path(), u"drill.da0"_s), longText)), FileError::Kind::Unwritable);
 }
 
-TEST_F(FileOps, AppendLineCreatesTheFileThenAppendsOneLineEachTime) {
+TEST_F(FileOps, AppendLineCreatesTheFileThenAppendsOneLineEachTime)
+{
     const QString scratch = path(u"drill.da0"_s);
     ASSERT_TRUE(appendLine(scratch, u"問一"_s).ok());
     ASSERT_TRUE(appendLine(scratch, QString()).ok());
@@ -205,7 +221,8 @@ TEST_F(FileOps, AppendLineCreatesTheFileThenAppendsOneLineEachTime) {
     EXPECT_EQ(readBytes(utf8Scratch), "\xEF\xBB\xBF" + u"𠮟\r\n問\r\n"_s.toUtf8());
 }
 
-TEST_F(FileOps, RenameDeleteAndExists) {
+TEST_F(FileOps, RenameDeleteAndExists)
+{
     const QString from = path(u"drill.da0"_s);
     const QString to = path(u"drill.da1"_s);
     EXPECT_FALSE(fileExists(from));
@@ -222,7 +239,8 @@ TEST_F(FileOps, RenameDeleteAndExists) {
     EXPECT_FALSE(fileExists(to));
 }
 
-TEST(Describe, EveryKindGivesAJapaneseMessageWithTheFileName) {
+TEST(Describe, EveryKindGivesAJapaneseMessageWithTheFileName)
+{
     using Kind = FileError::Kind;
     for (Kind kind : {Kind::NotFound, Kind::Unreadable, Kind::TooLarge, Kind::Unwritable, Kind::NotDeleted,
                       Kind::NotRenamed, Kind::NotRegular}) {

@@ -18,14 +18,16 @@ protected:
     QTemporaryDir dir_;
 };
 
-QByteArray numberedLines(int count, const char* lineEnd) {
+QByteArray numberedLines(int count, const char* lineEnd)
+{
     QByteArray bytes;
     for (int n = 1; n <= count; ++n)
         bytes += "\x8D\x73" + QByteArray::number(n) + (n < count ? lineEnd : "");  // 行n
     return bytes;
 }
 
-TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile) {
+TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile)
+{
     const struct {
         const char* name;
         QByteArray file;
@@ -37,7 +39,10 @@ TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile) {
         // A stray LF in a CR LF file stays inside its line: no line moves.
         {"stray LF", "a\nb\r\nc\r\n", "a\nb\r\nc\r\n\r\n"},
         {"empty file", "", "\r\n"},
-        {"invalid bytes", "a\x85\x40" "b\r\n", "a?b\r\n\r\n"},
+        {"invalid bytes",
+         "a\x85\x40"
+         "b\r\n",
+         "a?b\r\n\r\n"},
     };
     for (const auto& entry : cases) {
         writeBytes(path(kScratchFileName), "left over\r\n");
@@ -53,13 +58,18 @@ TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile) {
     }
 }
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray utf8(const QString& text)
+{
+    return text.toUtf8();
+}
 
 // What the preview shows and the print buffer holds, for files written by
 // Windows editors, Linux editors and Chromebooks.
-TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter) {
+TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter)
+{
     const QByteArray bom = "\xEF\xBB\xBF";
-    const QByteArray invalidInBoth = "a\x85\x40\xFF" "b";
+    const QByteArray invalidInBoth = "a\x85\x40\xFF"
+                                     "b";
     const struct {
         const char* name;
         QByteArray file;
@@ -103,14 +113,16 @@ TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter) {
     }
 }
 
-TEST_F(Load, WorksWithoutAScratchFileAndReplacesTheOldBuffer) {
+TEST_F(Load, WorksWithoutAScratchFileAndReplacesTheOldBuffer)
+{
     writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n");
     writeBytes(path(u"sheet.txt"_s), "new");
     ASSERT_TRUE(std::holds_alternative<FileText>(loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s)));
     EXPECT_EQ(readBytes(path(kPrintBufferName)), QByteArray("new\r\n\r\n"));
 }
 
-TEST_F(Load, AMissingOrOversizedFileIsReportedAndTheBufferIsLeftAlone) {
+TEST_F(Load, AMissingOrOversizedFileIsReportedAndTheBufferIsLeftAlone)
+{
     writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n");
     writeBytes(path(u"big.dat"_s), QByteArray(kMaxTextFileBytes + 1, 'a'));
     const struct {
