@@ -22,7 +22,7 @@ test_packages=(
     poppler-utils libpoppler-cpp-dev mupdf-tools ghostscript
     time
     xvfb xauth
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     lintian x11-utils
 )
 package_packages=(
