@@ -141,13 +141,6 @@ private:
     bool switched_;
 };
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
 }  // namespace
 
 TEST(SettingsFile, OnAFullDiskTheOldFileStaysAndNoTemporaryFileIsLeft)
@@ -156,7 +149,7 @@ TEST(SettingsFile, OnAFullDiskTheOldFileStaysAndNoTemporaryFileIsLeft)
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     const QString path = settingsFilePath(disk.path());
-    writeFile(path, " 1 \r\n");
+    ASSERT_TRUE(kit_test::writeBytes(path, " 1 \r\n"));
     disk.fill();
 
     QString reason;
@@ -220,7 +213,7 @@ TEST(SettingsFile, AFolderThatTakesNoNewFileHasItsWritableSettingsFileWrittenInP
 {
     QTemporaryDir folder;
     const QString path = settingsFilePath(folder.path());
-    writeFile(path, " 0 \r\n");
+    ASSERT_TRUE(kit_test::writeBytes(path, " 0 \r\n"));
     const auto everyoneReads =
         QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(folder.path(), everyoneReads));

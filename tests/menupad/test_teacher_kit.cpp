@@ -14,13 +14,6 @@ namespace {
 
 using kit_test::readBytes;
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
 // A prefix laid out as the package installs it (bin/ and the kit template
 // under share/, from the files the package ships), and a teacher's home.
 class InstalledProgram : public ::testing::Test {
@@ -65,8 +58,8 @@ TEST_F(InstalledProgram, FirstStartMakesTheKitFolderInTheHome)
 TEST_F(InstalledProgram, LaterStartsKeepWhatTheTeacherChanged)
 {
     ASSERT_EQ(chooseProgramFolder(programDir(), home()).path, kit());
-    writeFile(kit() + "/menupad.set", " 1 \r\n");
-    writeFile(kit() + "/bingo.xlsm", "workbook");
+    ASSERT_TRUE(kit_test::writeBytes(kit() + "/menupad.set", " 1 \r\n"));
+    ASSERT_TRUE(kit_test::writeBytes(kit() + "/bingo.xlsm", "workbook"));
     QFile::remove(kit() + "/はじめにお読みください.txt");
 
     const ProgramFolder again = chooseProgramFolder(programDir(), home());
@@ -79,7 +72,7 @@ TEST_F(InstalledProgram, LaterStartsKeepWhatTheTeacherChanged)
 
 TEST_F(InstalledProgram, AFileInTheWayIsReportedAndLeftAlone)
 {
-    writeFile(kit(), "a file of the teacher's");
+    ASSERT_TRUE(kit_test::writeBytes(kit(), "a file of the teacher's"));
     const ProgramFolder folder = chooseProgramFolder(programDir(), home());
     EXPECT_EQ(folder.path, kit());
     EXPECT_TRUE(folder.problem.contains("教材メニュー")) << folder.problem.toStdString();
@@ -97,8 +90,8 @@ TEST(TeacherKit, AKitFolderOrABuildTreeIsItsOwnProgramFolder)
     ASSERT_TRUE(dir.mkpath("kit/menupad") && dir.mkpath("kit/share/menupad/kit") && dir.mkpath("home")
                 && dir.mkpath("build/menupad"));
     // A kit folder laid out by cmake --install, even with a template beside it.
-    writeFile(dir.filePath("kit/menupad/menupad.set"), " 1 \r\n");
-    writeFile(dir.filePath("kit/share/menupad/kit/menupad.set"), " 0 \r\n");
+    ASSERT_TRUE(kit_test::writeBytes(dir.filePath("kit/menupad/menupad.set"), " 1 \r\n"));
+    ASSERT_TRUE(kit_test::writeBytes(dir.filePath("kit/share/menupad/kit/menupad.set"), " 0 \r\n"));
     const QString home = dir.filePath("home");
     for (const QString& programDir : {dir.filePath("kit/menupad"), dir.filePath("build/menupad")}) {
         EXPECT_FALSE(isInstalledProgram(programDir)) << programDir.toStdString();

@@ -17,4 +17,11 @@ inline QByteArray readBytes(const QString& path)
     return file.readAll();
 }
 
+// Lays down a test's fixture file; false when any byte did not reach it.
+[[nodiscard]] inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 }  // namespace kit_test

@@ -14,13 +14,6 @@ namespace {
 
 using kit_test::readBytes;
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
 QStringList shippedSamples()
 {
     return QDir(SHEETWORK_SAMPLES_DIR).entryList(QDir::Files, QDir::Name);
@@ -67,7 +60,7 @@ TEST_F(InstalledSheetwork, FirstStartCopiesTheSamplesAndStartsThere)
 TEST_F(InstalledSheetwork, LaterStartsLeaveTheTeachersSheetsAlone)
 {
     ASSERT_FALSE(prepareFirstStart(programDir(), home()).startFolder.isEmpty());
-    writeFile(samples() + "/1年.txt", "edited by the teacher\r\n");
+    ASSERT_TRUE(kit_test::writeBytes(samples() + "/1年.txt", "edited by the teacher\r\n"));
     QFile::remove(samples() + "/2年.txt");
 
     const FirstStart later = prepareFirstStart(programDir(), home());
@@ -79,7 +72,7 @@ TEST_F(InstalledSheetwork, LaterStartsLeaveTheTeachersSheetsAlone)
 
 TEST_F(InstalledSheetwork, AFileInTheWayIsReportedAndLeftAlone)
 {
-    writeFile(home() + "/漢字テスト", "a file of the teacher's");
+    ASSERT_TRUE(kit_test::writeBytes(home() + "/漢字テスト", "a file of the teacher's"));
     const FirstStart start = prepareFirstStart(programDir(), home());
     EXPECT_TRUE(start.startFolder.isEmpty());
     EXPECT_TRUE(start.problem.contains("見本")) << start.problem.toStdString();

@@ -55,13 +55,6 @@ struct NoHelpViewer final : platform::HelpViewer {
     void open(QWidget*, const QString&, int, int) override { ADD_FAILURE() << "help opened by the editor"; }
 };
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // A 23-line worksheet in CP932, lines ending CR LF.
 QByteArray worksheetBytes()
 {
@@ -232,7 +225,7 @@ TEST_F(EditorTest, TabMovesFromText2ToBackWithoutTypingATab)
 
 TEST_F(EditorTest, ZonesLineUpWithTheLinesOfText2)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     auto window = openWindow();
     clickFile(*window, "sheet.dat");
     auto* text2 = control<QPlainTextEdit>(*window, "Text2");
@@ -251,7 +244,7 @@ TEST_F(EditorTest, ZonesLineUpWithTheLinesOfText2)
 
 TEST_F(EditorTest, StartsAtTheCurrentFolderWithEmptyBoxesAndNoSelection)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     auto window = openWindow();
     EXPECT_EQ(window->dataFolder(), data);
     EXPECT_EQ(control<platform::FileListBox>(*window, "File1")->count(), 1);
@@ -262,8 +255,8 @@ TEST_F(EditorTest, StartsAtTheCurrentFolderWithEmptyBoxesAndNoSelection)
 
 TEST_F(EditorTest, LoadShowsTheFileAndWritesThePrintBufferWithoutTouchingTheCaption)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
-    writeBytes(data + "/drill.da0", "left over\r\n");
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
+    ASSERT_TRUE(kit_test::writeBytes(data + "/drill.da0", "left over\r\n"));
     auto window = openWindow();
     clickFile(*window, "sheet.dat");
 
@@ -278,7 +271,7 @@ TEST_F(EditorTest, LoadShowsTheFileAndWritesThePrintBufferWithoutTouchingTheCapt
 
 TEST_F(EditorTest, AFailedLoadIsReportedAndLeavesBothBoxesAlone)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     auto window = openWindow();
     typeName(*window, "mine.dat");
     typeText(*window, "typed\n");
@@ -294,9 +287,9 @@ TEST_F(EditorTest, AFailedLoadIsReportedAndLeavesBothBoxesAlone)
 
 TEST_F(EditorTest, BrowsingKeepsBothBoxesAndAnUnreadyDriveLeavesTheListsUsable)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     ASSERT_TRUE(QDir(data).mkdir("sub"));
-    writeBytes(data + "/sub/other.txt", "x\r\n");
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sub/other.txt", "x\r\n"));
     auto window = openWindow();
     clickFile(*window, "sheet.dat");
     const QString loaded = window->text2();
@@ -336,7 +329,7 @@ TEST_F(EditorTest, AccessKeysOfTheCaptionsAreAltShortcuts)
 
 TEST_F(EditorTest, SaveYesWritesTheTextAndOneMoreLineEndThenRenews)
 {
-    writeBytes(data + "/old.dat", "old\r\n");
+    ASSERT_TRUE(kit_test::writeBytes(data + "/old.dat", "old\r\n"));
     auto window = openWindow();
     typeName(*window, "old.dat");  // an existing name is replaced after the one question
     typeText(*window, QStringLiteral("一行目\n二行目"));
@@ -356,7 +349,7 @@ TEST_F(EditorTest, SaveYesWritesTheTextAndOneMoreLineEndThenRenews)
 
 TEST_F(EditorTest, SaveAnsweredNoChangesNothing)
 {
-    writeBytes(data + "/old.dat", "old\r\n");
+    ASSERT_TRUE(kit_test::writeBytes(data + "/old.dat", "old\r\n"));
     auto window = openWindow();
     typeName(*window, "old.dat");
     typeText(*window, "new");
@@ -371,7 +364,7 @@ TEST_F(EditorTest, SaveAnsweredNoChangesNothing)
 TEST_F(EditorTest, SaveFailuresShowTheMessageAndChangeNothing)
 {
     // A regular file where a folder is expected stands for a missing folder too.
-    writeBytes(data + "/plain", "x");
+    ASSERT_TRUE(kit_test::writeBytes(data + "/plain", "x"));
     const QString names[] = {"", "nosuch/x.dat", "plain/x.dat", ".", "sub"};
     ASSERT_TRUE(QDir(data).mkdir("sub"));
     for (const QString& name : names) {
@@ -396,7 +389,7 @@ TEST_F(EditorTest, SaveFailuresShowTheMessageAndChangeNothing)
 
 TEST_F(EditorTest, SaveOfTextCp932CannotHoldIsRefusedNamingTheCharacters)
 {
-    writeBytes(data + "/old.dat", "old\r\n");
+    ASSERT_TRUE(kit_test::writeBytes(data + "/old.dat", "old\r\n"));
     auto window = openWindow();
     typeName(*window, "old.dat");
     typeText(*window, QStringLiteral("𠮟る\n😀と漢字"));
@@ -425,7 +418,7 @@ TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
     } unmount{disk};
 
     const QByteArray old = worksheetBytes();
-    writeBytes(disk + "/sheet.dat", old);
+    ASSERT_TRUE(kit_test::writeBytes(disk + "/sheet.dat", old));
     {
         QFile filler(disk + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
@@ -452,7 +445,7 @@ TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
 
 TEST_F(EditorTest, EachLoadAndUnchangedSaveAddsOneEmptyLastLine)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     for (int round = 1; round <= 2; ++round) {
         auto window = openWindow();
         clickFile(*window, "sheet.dat");
@@ -487,7 +480,7 @@ TEST_F(EditorTest, AnUnchangedSaveKeepsEachFilesEncodingAndBytes)
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
-        writeBytes(data + "/sheet.txt", entry.file);
+        ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.txt", entry.file));
         auto window = openWindow();
         clickFile(*window, "sheet.txt");
         EXPECT_EQ(window->text2(), entry.shown);
@@ -500,7 +493,7 @@ TEST_F(EditorTest, AnUnchangedSaveKeepsEachFilesEncodingAndBytes)
 
 TEST_F(EditorTest, AUtf8FileTakesCharactersCp932CannotHold)
 {
-    writeBytes(data + "/sheet.txt", QStringLiteral("叱る\r\n").toUtf8());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.txt", QStringLiteral("叱る\r\n").toUtf8()));
     auto window = openWindow();
     clickFile(*window, "sheet.txt");
     typeText(*window, QStringLiteral("𠮟る"));
@@ -515,7 +508,7 @@ TEST_F(EditorTest, AUtf8FileTakesCharactersCp932CannotHold)
 
 TEST_F(EditorTest, DeleteRemovesOnlyTheTargetThenRenews)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     auto window = openWindow();
     clickFile(*window, "sheet.dat");
     const QByteArray buffer = readBytes(data + "/drill.da1");
@@ -556,7 +549,7 @@ TEST_F(EditorTest, DeleteOfAMissingOrEmptyNameShowsTheMessage)
 
 TEST_F(EditorTest, ShuffleFailureShowsTheEditorsMessageAndNothingMore)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     auto window = openWindow();
     typeName(*window, "typed.dat");
     typeText(*window, "typed");
@@ -574,7 +567,7 @@ TEST_F(EditorTest, ShuffleFailureShowsTheEditorsMessageAndNothingMore)
 
 TEST_F(EditorTest, ShuffleAfterALoadReordersTheFileIntoText2AndTheBuffer)
 {
-    writeBytes(data + "/sheet.dat", worksheetBytes());
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
     auto window = openWindow();
     clickFile(*window, "sheet.dat");
     typeText(*window, "unsaved change");

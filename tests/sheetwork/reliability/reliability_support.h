@@ -2,6 +2,7 @@
 // Real files for the reliability tests: a small tmpfs filled with dd, the
 // command line as a process, and sheets whose heading tells them apart.
 
+#include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "tests/support/file_bytes.h"
 
@@ -18,12 +19,25 @@
 namespace reliability {
 
 using kit_test::readBytes;
+using kit_test::writeBytes;
 
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
-}
+// A shuffle host that names one file of one folder and shows nothing.
+class FolderHost final : public shuffle::ShuffleHost {
+public:
+    FolderHost(QString folder, QString name)
+        : folder_(std::move(folder)),
+          name_(std::move(name))
+    {
+    }
+    QString dataFolder() const override { return folder_; }
+    QString selectedFileName() const override { return name_; }
+    void setText1(const QString&) override {}
+    void setText2(const QString&) override {}
+    void reportShuffleFailure() override {}
+
+private:
+    QString folder_, name_;
+};
 
 // A 23-line sheet of about 600 bytes, as teachers write them.
 inline QStringList sheetLines(const QString& heading)

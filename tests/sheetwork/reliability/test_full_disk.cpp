@@ -22,23 +22,6 @@ struct Reported {
     QString message;
 };
 
-class FolderHost final : public shuffle::ShuffleHost {
-public:
-    FolderHost(QString folder, QString name)
-        : folder_(std::move(folder)),
-          name_(std::move(name))
-    {
-    }
-    QString dataFolder() const override { return folder_; }
-    QString selectedFileName() const override { return name_; }
-    void setText1(const QString&) override {}
-    void setText2(const QString&) override {}
-    void reportShuffleFailure() override {}
-
-private:
-    QString folder_, name_;
-};
-
 Reported reportedBy(const worksheet::Status& status)
 {
     return {!status.ok(), status.ok() ? QString() : worksheet::describe(status.error())};

@@ -130,23 +130,6 @@ TEST_F(SpecialFiles, PdfPathsThatAreNotNewOrRegularFilesAreRefusedBeforeAnything
     }
 }
 
-class FolderHost final : public shuffle::ShuffleHost {
-public:
-    FolderHost(QString folder, QString name)
-        : folder_(std::move(folder)),
-          name_(std::move(name))
-    {
-    }
-    QString dataFolder() const override { return folder_; }
-    QString selectedFileName() const override { return name_; }
-    void setText1(const QString&) override {}
-    void setText2(const QString&) override {}
-    void reportShuffleFailure() override {}
-
-private:
-    QString folder_, name_;
-};
-
 // Links planted as working files: the link itself is replaced or removed,
 // the file it points to (or would create) outside the folder is never
 // touched.
