@@ -3,10 +3,10 @@
 #include "catalogue.h"
 #include "settings_file.h"
 
+#include "platform/regular_files/whole_folder.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace menupad {
 
@@ -24,38 +24,11 @@ bool makeWorkbookSubfolders(const QDir& kit)
     return true;
 }
 
-bool copyFiles(const QDir& from, const QDir& to)
-{
-    for (const QFileInfo& file : from.entryInfoList(QDir::Files)) {
-        if (!QFile::copy(file.filePath(), to.filePath(file.fileName())))
-            return false;
-    }
-    return true;
-}
-
-// The new folder is filled under a temporary name and then renamed, so a
-// start that fails half-way (a full disk) never leaves a kit without its
-// menupad.set: the next start simply tries again.
 bool makeKitFolder(const QString& templateFolder, const QString& kitPath)
 {
-    const QFileInfo kitInfo(kitPath);
-    QTemporaryDir staging(kitInfo.absolutePath() + QStringLiteral("/.") + kitInfo.fileName()
-                          + QStringLiteral("-XXXXXX"));
-    if (!staging.isValid())
-        return false;
-    const QDir stagingDir(staging.path());
-    if (!copyFiles(QDir(templateFolder), stagingDir) || !makeWorkbookSubfolders(stagingDir))
-        return false;
-    // QTemporaryDir creates its folder private to the user; a kit folder is
-    // an ordinary folder of the home.
-    QFile::setPermissions(staging.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                              | QFileDevice::ExeOther);
-    if (!QDir().rename(staging.path(), kitPath))
-        return false;
-    staging.setAutoRemove(false);
-    return true;
+    return platform::makeWholeFolder(kitPath, [&templateFolder](const QDir& kit) {
+        return platform::copyFolderFiles(QDir(templateFolder), kit) && makeWorkbookSubfolders(kit);
+    });
 }
 
 QString cannotMakeKitMessage(const QString& kitPath)

@@ -1,37 +1,20 @@
 #include "first_start.h"
 
+#include "platform/regular_files/whole_folder.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace sheetwork_app {
 
 namespace {
 
-// Filled under a temporary name, then renamed: a copy that fails half-way
-// leaves no half folder behind, and the next start tries again.
 bool copySamples(const QDir& from, const QString& samplesPath)
 {
-    const QFileInfo target(samplesPath);
-    if (!QDir().mkpath(target.absolutePath()))
+    if (!QDir().mkpath(QFileInfo(samplesPath).absolutePath()))
         return false;
-    QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral("-XXXXXX"));
-    if (!staging.isValid())
-        return false;
-    for (const QFileInfo& sample : from.entryInfoList(QDir::Files, QDir::Name)) {
-        if (!QFile::copy(sample.filePath(), QDir(staging.path()).filePath(sample.fileName())))
-            return false;
-    }
-    // QTemporaryDir makes its folder private; this is an ordinary folder.
-    QFile::setPermissions(staging.path(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                              | QFileDevice::ExeOther);
-    if (!QDir().rename(staging.path(), samplesPath))
-        return false;
-    staging.setAutoRemove(false);
-    return true;
+    return platform::makeWholeFolder(samplesPath,
+                                     [&from](const QDir& samples) { return platform::copyFolderFiles(from, samples); });
 }
 
 }  // namespace

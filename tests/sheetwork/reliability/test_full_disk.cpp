@@ -3,6 +3,7 @@
 // reported.
 
 #include "reliability_support.h"
+#include "sheetwork/app/first_start.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/load.h"
@@ -168,3 +169,33 @@ TEST(FullDisk, ShuffleRewriteOfTheScratchFileKeepsItsTwentyLines)
 }
 
 }  // namespace
+
+// The samples folder of a first start onto a full home: no half folder is
+// left (a hidden one either), and the next start, with room again, copies.
+TEST(FullDisk, AFirstStartLeavesNoHalfSamplesFolderAndTheNextStartCopies)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    QTemporaryDir prefix;
+    const QDir installed(prefix.path());
+    ASSERT_TRUE(installed.mkpath("usr/bin") && installed.mkpath("usr/share/sheetwork/samples"));
+    const QDir shipped(SHEETWORK_SAMPLES_DIR);
+    for (const QString& name : shipped.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped.filePath(name), installed.filePath("usr/share/sheetwork/samples/" + name)));
+    const QDir testsFolder(disk.filePath(sheetwork_app::kTestsFolderName));
+    ASSERT_TRUE(QDir().mkpath(testsFolder.path()));
+    disk.fill();
+
+    const auto refused = sheetwork_app::prepareFirstStart(installed.filePath("usr/bin"), disk.path());
+    EXPECT_TRUE(refused.startFolder.isEmpty());
+    EXPECT_FALSE(refused.problem.isEmpty());
+    EXPECT_TRUE(testsFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(disk.filePath("filler")));
+    const auto copied = sheetwork_app::prepareFirstStart(installed.filePath("usr/bin"), disk.path());
+    EXPECT_TRUE(copied.problem.isEmpty());
+    EXPECT_EQ(QDir(copied.startFolder).entryList(QDir::Files), shipped.entryList(QDir::Files));
+    EXPECT_EQ(testsFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{sheetwork_app::kSamplesFolderName});
+}
