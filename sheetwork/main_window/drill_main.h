@@ -4,28 +4,14 @@
 // reach every command of the program. Each command is one routine, whatever
 // reaches it: frame button, menu item or toolbar button.
 
+#include "drill_main_form.h"
+
 #include "sheetwork/printing/print_command.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/ui/services.h"
 
 #include <QMainWindow>
 #include <functional>
-
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QRadioButton;
-class QToolBar;
-class QToolButton;
-
-namespace platform {
-class DriveListBox;
-class FolderListBox;
-class FileListBox;
-}  // namespace platform
 
 namespace main_window {
 
@@ -84,19 +70,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildMenus();
-    void giveAccessKeysToMenuBar();
-    void buildToolbar(QWidget* client);
-    void buildPrintedDataFrame(QWidget* client);
-    void buildPreviewBands(QWidget* frame);
-    void buildLoadFrame(QWidget* client);
-    void buildEditFrame(QWidget* client);
-    void buildPaperSizeFrame(QWidget* client);
-    void buildPrintFrame(QWidget* client);
-    void buildStatusBar(QWidget* client);
+    void connectCommands();
     void connectBrowsing();
     void startUp();
-    void applyCheck2Rule();
+    // Check2 (answers in red) can be ticked only while Check1 (answers) is.
+    void enableAnswersInRed();
 
     sheetwork_ui::Services& services_;
     std::function<void()> programEnd_;
@@ -104,21 +82,7 @@ private:
     QString heldFaceName_;
     std::optional<platform::FontChoice> heldFontChoice_;
 
-    QToolBar* toolbar1_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QPlainTextEdit* text2_ = nullptr;
-    platform::DriveListBox* drive1_ = nullptr;
-    platform::FolderListBox* dir1_ = nullptr;
-    platform::FileListBox* file1_ = nullptr;
-    QRadioButton* option5_ = nullptr;
-    QRadioButton* option6_ = nullptr;
-    QRadioButton* option7_ = nullptr;
-    QRadioButton* option8_ = nullptr;
-    QComboBox* youshi_ = nullptr;
-    QCheckBox* check1_ = nullptr;
-    QCheckBox* check2_ = nullptr;
-    QLabel* statusPanel1_ = nullptr;
-    QLabel* label8_ = nullptr;
+    DrillMainForm form_;
     bool centred_ = false;
 };
 
