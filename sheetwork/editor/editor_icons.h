@@ -1,6 +1,6 @@
 #pragma once
-// Pictures of the editor's three buttons with icons, drawn here so nothing
-// is taken from elsewhere.
+// Pictures of the editor's three buttons with icons, drawn at 32 x 32 from
+// the program's SVG pictures (sheetwork/pictures).
 
 #include <QIcon>
 

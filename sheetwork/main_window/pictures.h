@@ -1,8 +1,9 @@
 #pragma once
-// The program's own pictures, drawn here: the 16 x 16 pictures of the
-// toolbar's image list and of the frame buttons, the program icon and the
-// About box's logo. Nothing is loaded from a theme, so they look the same on
-// every desktop and under the offscreen platform.
+// The main window's pictures: the 16 x 16 pictures of the toolbar's image
+// list and of the frame buttons, the program icon and the About box's logo,
+// drawn from the program's SVG pictures (sheetwork/pictures). Nothing is
+// loaded from a theme, so they look the same on every desktop and under the
+// offscreen platform.
 
 #include <QIcon>
 #include <QImage>
