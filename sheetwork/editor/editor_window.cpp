@@ -7,7 +7,6 @@
 #include "sheetwork/ui/browsing_lists.h"
 #include "sheetwork/ui/captioned_frame.h"
 #include "sheetwork/ui/faces.h"
-#include "sheetwork/ui/file_text.h"
 #include "sheetwork/ui/twips.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/load.h"
@@ -75,6 +74,8 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
     // drawn for that line height.
     setFont(sheetwork_ui::windowFont());
     buildControls();
+    shuffleHost_.emplace(shuffle::WindowHost::Controls{dir1_, file1_, text1_, text2_},
+                         [this] { services_.messages.inform(this, shuffle::kEditorShuffleFailure); });
     setFocusOrder();
     connectCommands();
     new GradeMarks(this, text2_, installedGradeData(), twipsRect(6000, 5400, 2535, 300),
@@ -146,32 +147,17 @@ void EditorWindow::connectCommands()
 
 QString EditorWindow::dataFolder() const
 {
-    return dir1_->path();
+    return shuffleHost_->dataFolder();
 }
 
 QString EditorWindow::selectedFileName() const
 {
-    return file1_->selectedFileName();
-}
-
-void EditorWindow::setText1(const QString& text)
-{
-    text1_->setText(text);
-}
-
-void EditorWindow::setText2(const QString& text)
-{
-    sheetwork_ui::showFileText(*text2_, text);
+    return shuffleHost_->selectedFileName();
 }
 
 QString EditorWindow::text2() const
 {
     return text2_->toPlainText();
-}
-
-void EditorWindow::reportShuffleFailure()
-{
-    services_.messages.inform(this, shuffle::kEditorShuffleFailure);
 }
 
 void EditorWindow::load(const QString& fileName)
@@ -185,13 +171,13 @@ void EditorWindow::load(const QString& fileName)
     }
     const worksheet::FileText& file = std::get<worksheet::FileText>(loaded);
     fileEncoding_ = file.encoding;
-    setText1(fileName);
-    setText2(file.text);
+    shuffleHost_->setText1(fileName);
+    shuffleHost_->setText2(file.text);
 }
 
 void EditorWindow::shuffleCommand()
 {
-    shuffle::runShuffle(*this, services_.random);
+    shuffle::runShuffle(*shuffleHost_, services_.random);
 }
 
 void EditorWindow::saveCommand()

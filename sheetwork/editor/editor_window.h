@@ -3,11 +3,12 @@
 // successful save or delete ends it with Outcome::Renew and runDataEditor
 // opens a fresh one. Tests drive a window directly through its controls.
 
-#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/shuffle/window_host.h"
 #include "sheetwork/ui/services.h"
 #include "sheetwork/worksheet_files/text_encoding.h"
 
 #include <QDialog>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -30,7 +31,7 @@ inline const QString kDeleteQuestion = QStringLiteral("データを削除して�
 inline const QString kSaveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
 inline const QString kDeleteFailure = QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
 
-class EditorWindow final : public QDialog, public shuffle::ShuffleHost {
+class EditorWindow final : public QDialog {
     Q_OBJECT
 public:
     enum class Outcome {
@@ -42,12 +43,8 @@ public:
     EditorWindow(QWidget* owner, sheetwork_ui::Services& services);
     Outcome outcome() const { return outcome_; }
 
-    // ShuffleHost: the shuffle works on Dir1, File1, Text1 and Text2.
-    QString dataFolder() const override;
-    QString selectedFileName() const override;
-    void setText1(const QString& text) override;
-    void setText2(const QString& text) override;
-    void reportShuffleFailure() override;
+    QString dataFolder() const;  // Dir1's path
+    QString selectedFileName() const;  // File1's selection, empty when none
 
     // The text of Text2 as a file gets it (line ends as the box holds them).
     QString text2() const;
@@ -85,6 +82,9 @@ private:
     QToolButton* sakujyo_ = nullptr;
     QPlainTextEdit* text2_ = nullptr;
     QPushButton* command2_ = nullptr;
+    // The shuffle's view of Dir1, File1, Text1 and Text2; a load shows the
+    // file through it too.
+    std::optional<shuffle::WindowHost> shuffleHost_;
 };
 
 }  // namespace editor

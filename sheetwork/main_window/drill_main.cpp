@@ -9,7 +9,6 @@
 #include "sheetwork/editor/data_editor.h"
 #include "sheetwork/preview/print_preview.h"
 #include "sheetwork/ui/browsing_lists.h"
-#include "sheetwork/ui/file_text.h"
 #include "sheetwork/worksheet_files/load.h"
 
 #include <QAction>
@@ -75,6 +74,9 @@ DrillMain::DrillMain(sheetwork_ui::Services& services, QWidget* parent)
       programEnd_([] { QCoreApplication::exit(0); })
 {
     form_.setupUi(this);
+    shuffleHost_.emplace(
+        shuffle::WindowHost::Controls{form_.folderList, form_.fileList, form_.fileName, form_.dataPreview},
+        [this] { reportShuffleFailure(); }, previewText);
     connectCommands();
     connectBrowsing();
     startUp();
@@ -167,13 +169,13 @@ void DrillMain::loadCommand()
         return;
     }
     setWindowTitle(worksheet::joinPath(folder, name));
-    setText1(name);
-    setText2(std::get<worksheet::FileText>(loaded).text);
+    shuffleHost_->setText1(name);
+    shuffleHost_->setText2(std::get<worksheet::FileText>(loaded).text);
 }
 
 void DrillMain::shuffleCommand()
 {
-    shuffle::runShuffle(*this, services_.random);
+    shuffle::runShuffle(*shuffleHost_, services_.random);
 }
 
 void DrillMain::fontCommand()
@@ -259,22 +261,12 @@ void DrillMain::toolbarButtonClick(int index)
 
 QString DrillMain::dataFolder() const
 {
-    return form_.folderList->path();
+    return shuffleHost_->dataFolder();
 }
 
 QString DrillMain::selectedFileName() const
 {
-    return form_.fileList->selectedFileName();
-}
-
-void DrillMain::setText1(const QString& text)
-{
-    form_.fileName->setText(text);
-}
-
-void DrillMain::setText2(const QString& text)
-{
-    sheetwork_ui::showFileText(*form_.dataPreview, previewText(text));
+    return shuffleHost_->selectedFileName();
 }
 
 void DrillMain::reportShuffleFailure()

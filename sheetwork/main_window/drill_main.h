@@ -7,11 +7,12 @@
 #include "drill_main_form.h"
 
 #include "sheetwork/printing/print_command.h"
-#include "sheetwork/shuffle/shuffle.h"
+#include "sheetwork/shuffle/window_host.h"
 #include "sheetwork/ui/services.h"
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 namespace main_window {
 
@@ -28,7 +29,7 @@ inline const QString kExitTitle = QStringLiteral("終了");
 inline constexpr int kPreviewLineHeight = 12;
 inline constexpr int kPreviewFirstLineOffset = 4;
 
-class DrillMain final : public QMainWindow, public shuffle::ShuffleHost {
+class DrillMain final : public QMainWindow {
     Q_OBJECT
 public:
     explicit DrillMain(sheetwork_ui::Services& services, QWidget* parent = nullptr);
@@ -49,12 +50,8 @@ public:
     // Toolbar1's click: branches on the button's index (from 1) alone.
     void toolbarButtonClick(int index);
 
-    // ShuffleHost: the window's Dir1, File1, Text1 and Text2.
-    QString dataFolder() const override;
-    QString selectedFileName() const override;
-    void setText1(const QString& text) override;
-    void setText2(const QString& text) override;
-    void reportShuffleFailure() override;
+    QString dataFolder() const;  // Dir1's path
+    QString selectedFileName() const;  // File1's selection, empty when none
 
     // What the print command reads from the window.
     printing::PrintSettings printSettings() const;
@@ -73,6 +70,7 @@ private:
     void connectCommands();
     void connectBrowsing();
     void startUp();
+    void reportShuffleFailure();
     // Check2 (answers in red) can be ticked only while Check1 (answers) is.
     void enableAnswersInRed();
 
@@ -83,6 +81,9 @@ private:
     std::optional<platform::FontChoice> heldFontChoice_;
 
     DrillMainForm form_;
+    // The shuffle's view of Dir1, File1, Text1 and Text2; a load shows the
+    // file through it too.
+    std::optional<shuffle::WindowHost> shuffleHost_;
     bool centred_ = false;
 };
 

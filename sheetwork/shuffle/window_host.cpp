@@ -1,0 +1,43 @@
+#include "window_host.h"
+
+#include "platform/drive_list/drive_list.h"
+#include "sheetwork/ui/file_text.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace shuffle {
+
+WindowHost::WindowHost(Controls controls, std::function<void()> reportFailure, TextView textView)
+    : controls_(controls),
+      reportFailure_(std::move(reportFailure)),
+      textView_(std::move(textView))
+{
+}
+
+QString WindowHost::dataFolder() const
+{
+    return controls_.folderList->path();
+}
+
+QString WindowHost::selectedFileName() const
+{
+    return controls_.fileList->selectedFileName();
+}
+
+void WindowHost::setText1(const QString& text)
+{
+    controls_.fileName->setText(text);
+}
+
+void WindowHost::setText2(const QString& text)
+{
+    sheetwork_ui::showFileText(*controls_.fileText, textView_ ? textView_(text) : text);
+}
+
+void WindowHost::reportShuffleFailure()
+{
+    reportFailure_();
+}
+
+}  // namespace shuffle

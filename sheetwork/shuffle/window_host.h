@@ -1,0 +1,46 @@
+#pragma once
+// The shuffle's host in a window: the four controls both windows share by
+// name. Dir1 gives the data folder and File1 the chosen file; Text1 shows the
+// file's name and Text2 its text, after a shuffle as after a load. What a
+// failed shuffle does is each window's own.
+
+#include "shuffle.h"
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace platform {
+class FolderListBox;
+class FileListBox;
+}  // namespace platform
+
+namespace shuffle {
+
+class WindowHost final : public ShuffleHost {
+public:
+    struct Controls {
+        platform::FolderListBox* folderList = nullptr;  // Dir1
+        platform::FileListBox* fileList = nullptr;  // File1
+        QLineEdit* fileName = nullptr;  // Text1
+        QPlainTextEdit* fileText = nullptr;  // Text2
+    };
+    // What Text2 shows of a file's text; without one, all of it.
+    using TextView = std::function<QString(const QString&)>;
+
+    WindowHost(Controls controls, std::function<void()> reportFailure, TextView textView = {});
+
+    QString dataFolder() const override;
+    QString selectedFileName() const override;
+    void setText1(const QString& text) override;
+    void setText2(const QString& text) override;
+    void reportShuffleFailure() override;
+
+private:
+    Controls controls_;
+    std::function<void()> reportFailure_;
+    TextView textView_;
+};
+
+}  // namespace shuffle
