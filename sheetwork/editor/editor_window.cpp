@@ -74,13 +74,13 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
     // drawn for that line height.
     setFont(sheetwork_ui::windowFont());
     buildControls();
-    shuffleHost_.emplace(shuffle::WindowHost::Controls{dir1_, file1_, text1_, text2_},
+    shuffleHost_.emplace(shuffle::WindowHost::Controls{folderList_, fileList_, fileName_, fileText_},
                          [this] { services_.messages.inform(this, shuffle::kEditorShuffleFailure); });
     setFocusOrder();
     connectCommands();
-    new GradeMarks(this, text2_, installedGradeData(), twipsRect(6000, 5400, 2535, 300),
+    new GradeMarks(this, fileText_, installedGradeData(), twipsRect(6000, 5400, 2535, 300),
                    twipsRect(6000, 5760, 4095, 255));
-    sheetwork_ui::openStartFolder({drive1_, dir1_, file1_});
+    sheetwork_ui::openStartFolder({driveList_, folderList_, fileList_});
 }
 
 void EditorWindow::buildControls()
@@ -90,59 +90,63 @@ void EditorWindow::buildControls()
     zone(this, "Shape8", twipsRect(5880, 840, 4335, 1815), QColor(192, 255, 192));
     zone(this, "Shape9", twipsRect(5880, 2640, 4335, 1815), QColor(255, 192, 255));
 
-    frame1_ = addCaptionedFrame(this, QStringLiteral("Frame1"), QStringLiteral("データの読み込み"),
-                                twipsRect(240, 240, 5415, 3135));
+    QGroupBox* loadFrame = addCaptionedFrame(this, QStringLiteral("Frame1"), QStringLiteral("データの読み込み"),
+                                             twipsRect(240, 240, 5415, 3135));
     const sheetwork_ui::BrowsingLists lists = sheetwork_ui::addBrowsingLists(
-        frame1_, twipsRect(240, 360, 2415, 300), twipsRect(240, 720, 2415, 2190), twipsRect(2760, 360, 2415, 2610));
-    drive1_ = lists.drive1;
-    dir1_ = lists.dir1;
-    file1_ = lists.file1;
+        loadFrame, twipsRect(240, 360, 2415, 300), twipsRect(240, 720, 2415, 2190), twipsRect(2760, 360, 2415, 2610));
+    driveList_ = lists.drive1;
+    folderList_ = lists.dir1;
+    fileList_ = lists.file1;
 
-    frame2_ = addCaptionedFrame(this, QStringLiteral("Frame2"), QStringLiteral("データの編集"),
-                                twipsRect(240, 3480, 5415, 1815));
-    label4_ = place(new QLabel(QStringLiteral("ﾌｧｲﾙ名 ："), frame2_), "Label4", twipsRect(1800, 240, 750, 180));
-    label4_->adjustSize();
-    text1_ = place(new QLineEdit(frame2_), "Text1", twipsRect(2760, 240, 2415, 264));
-    text1_->setToolTip(QStringLiteral("ファイル名を入力して下さい。"));
+    QGroupBox* editFrame = addCaptionedFrame(this, QStringLiteral("Frame2"), QStringLiteral("データの編集"),
+                                             twipsRect(240, 3480, 5415, 1815));
+    QLabel* fileNameLabel =
+        place(new QLabel(QStringLiteral("ﾌｧｲﾙ名 ："), editFrame), "Label4", twipsRect(1800, 240, 750, 180));
+    fileNameLabel->adjustSize();
+    fileName_ = place(new QLineEdit(editFrame), "Text1", twipsRect(2760, 240, 2415, 264));
+    fileName_->setToolTip(QStringLiteral("ファイル名を入力して下さい。"));
     const QString shuffleTip = QStringLiteral("漢字データをランダムに並べ替えます。");
-    command1_ = iconButton(frame2_, "Command1", twipsRect(240, 600, 1575, 975), QStringLiteral("並べ替え(&K)"),
-                           shuffleIcon(), shuffleTip);
-    command3_ = iconButton(frame2_, "Command3", twipsRect(1920, 600, 1575, 975), QStringLiteral("保存(&S)"), saveIcon(),
-                           QStringLiteral("漢字データを上のファイル名で保存します。"));
-    sakujyo_ = iconButton(frame2_, "sakujyo", twipsRect(3600, 600, 1575, 975), QStringLiteral("削除(&D)"), deleteIcon(),
-                          QStringLiteral("上のファイル名の漢字データを削除します。"));
+    shuffleButton_ = iconButton(editFrame, "Command1", twipsRect(240, 600, 1575, 975), QStringLiteral("並べ替え(&K)"),
+                                shuffleIcon(), shuffleTip);
+    saveButton_ = iconButton(editFrame, "Command3", twipsRect(1920, 600, 1575, 975), QStringLiteral("保存(&S)"),
+                             saveIcon(), QStringLiteral("漢字データを上のファイル名で保存します。"));
+    deleteButton_ = iconButton(editFrame, "sakujyo", twipsRect(3600, 600, 1575, 975), QStringLiteral("削除(&D)"),
+                               deleteIcon(), QStringLiteral("上のファイル名の漢字データを削除します。"));
 
-    text2_ = place(new QPlainTextEdit(this), "Text2", twipsRect(6000, 240, 4095, 5055));
-    text2_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text2_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text2_->setToolTip(QStringLiteral("この画面で編集できます。"));
+    fileText_ = place(new QPlainTextEdit(this), "Text2", twipsRect(6000, 240, 4095, 5055));
+    fileText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    fileText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fileText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    fileText_->setToolTip(QStringLiteral("この画面で編集できます。"));
     // Tab moves on to "戻る(&X)" as the focus order says; a tab character
     // would end up on the printed sheet.
-    text2_->setTabChangesFocus(true);
+    fileText_->setTabChangesFocus(true);
 
-    command2_ = place(new QPushButton(QStringLiteral("戻る(&X)"), this), "Command2", twipsRect(4560, 5520, 1215, 372));
-    command2_->setToolTip(QStringLiteral("メイン画面に戻ります。"));
+    backButton_ =
+        place(new QPushButton(QStringLiteral("戻る(&X)"), this), "Command2", twipsRect(4560, 5520, 1215, 372));
+    backButton_->setToolTip(QStringLiteral("メイン画面に戻ります。"));
     // Enter in Text1 must not leave the editor.
-    command2_->setAutoDefault(false);
-    command2_->setDefault(false);
+    backButton_->setAutoDefault(false);
+    backButton_->setDefault(false);
 }
 
 void EditorWindow::setFocusOrder()
 {
-    const QList<QWidget*> order = {drive1_, dir1_, file1_, text1_, command1_, command3_, sakujyo_, text2_, command2_};
+    // Designed order: the load frame, the edit frame, Text2, "戻る(&X)".
+    const QList<QWidget*> order = {driveList_,  folderList_,   fileList_, fileName_,  shuffleButton_,
+                                   saveButton_, deleteButton_, fileText_, backButton_};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
 void EditorWindow::connectCommands()
 {
-    sheetwork_ui::connectBrowsing({drive1_, dir1_, file1_}, this, services_.messages);
-    connect(file1_, &platform::FileListBox::fileClicked, this, &EditorWindow::load);
-    connect(command1_, &QToolButton::clicked, this, &EditorWindow::shuffleCommand);
-    connect(command3_, &QToolButton::clicked, this, &EditorWindow::saveCommand);
-    connect(sakujyo_, &QToolButton::clicked, this, &EditorWindow::deleteCommand);
-    connect(command2_, &QPushButton::clicked, this, &EditorWindow::backCommand);
+    sheetwork_ui::connectBrowsing({driveList_, folderList_, fileList_}, this, services_.messages);
+    connect(fileList_, &platform::FileListBox::fileClicked, this, &EditorWindow::load);
+    connect(shuffleButton_, &QToolButton::clicked, this, &EditorWindow::shuffleCommand);
+    connect(saveButton_, &QToolButton::clicked, this, &EditorWindow::saveCommand);
+    connect(deleteButton_, &QToolButton::clicked, this, &EditorWindow::deleteCommand);
+    connect(backButton_, &QPushButton::clicked, this, &EditorWindow::backCommand);
 }
 
 QString EditorWindow::dataFolder() const
@@ -157,7 +161,7 @@ QString EditorWindow::selectedFileName() const
 
 QString EditorWindow::text2() const
 {
-    return text2_->toPlainText();
+    return fileText_->toPlainText();
 }
 
 void EditorWindow::load(const QString& fileName)
@@ -182,7 +186,7 @@ void EditorWindow::shuffleCommand()
 
 void EditorWindow::saveCommand()
 {
-    const QString name = text1_->text();
+    const QString name = fileName_->text();
     const QString target = worksheet::joinPath(dataFolder(), name);
     if (!services_.messages.ask(this, kSaveQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
         return;
@@ -202,7 +206,7 @@ void EditorWindow::saveCommand()
 
 void EditorWindow::deleteCommand()
 {
-    const QString name = text1_->text();
+    const QString name = fileName_->text();
     const QString target = worksheet::joinPath(dataFolder(), name);
     if (!services_.messages.ask(this, kDeleteQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
         return;
@@ -228,7 +232,7 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
 {
     // Esc presses "戻る(&X)"; the close box alone closes only the editor.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        command2_->click();
+        backButton_->click();
         event->accept();
         return;
     }

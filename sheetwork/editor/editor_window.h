@@ -10,8 +10,6 @@
 #include <QDialog>
 #include <optional>
 
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -70,18 +68,17 @@ private:
     // stays UTF-8, a CP932 file CP932 byte for byte; new text is CP932.
     worksheet::TextEncoding fileEncoding_ = worksheet::TextEncoding::Cp932;
 
-    QGroupBox* frame1_ = nullptr;
-    platform::DriveListBox* drive1_ = nullptr;
-    platform::FolderListBox* dir1_ = nullptr;
-    platform::FileListBox* file1_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QToolButton* command1_ = nullptr;
-    QToolButton* command3_ = nullptr;
-    QToolButton* sakujyo_ = nullptr;
-    QPlainTextEdit* text2_ = nullptr;
-    QPushButton* command2_ = nullptr;
+    // The controls, named for what they do; each designed name is the
+    // control's object name.
+    platform::DriveListBox* driveList_ = nullptr;  // Drive1
+    platform::FolderListBox* folderList_ = nullptr;  // Dir1
+    platform::FileListBox* fileList_ = nullptr;  // File1
+    QLineEdit* fileName_ = nullptr;  // Text1: the name a save or delete uses
+    QToolButton* shuffleButton_ = nullptr;  // Command1
+    QToolButton* saveButton_ = nullptr;  // Command3
+    QToolButton* deleteButton_ = nullptr;  // sakujyo
+    QPlainTextEdit* fileText_ = nullptr;  // Text2: the text a save writes
+    QPushButton* backButton_ = nullptr;  // Command2: "戻る(&X)"
     // The shuffle's view of Dir1, File1, Text1 and Text2; a load shows the
     // file through it too.
     std::optional<shuffle::WindowHost> shuffleHost_;
