@@ -133,6 +133,9 @@ QString copyOf(const QString& workbook, const QString& folder, int n)
 
 int main(int argc, char* argv[])
 {
+    // The offices end under the bench's bridges: a write to a closed pipe must
+    // come back as an error, not end the bench.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QStringLiteral("--one")) {

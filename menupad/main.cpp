@@ -16,6 +16,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +48,10 @@ int main(int argc, char* argv[])
     // First of all, so a signal that comes early still ends the program
     // without touching the settings file.
     menupad::TerminationSignals::installHandlers();
+    // The office may close its end of the pipe to the back end at any moment
+    // (the teacher quits it, or it hands over to an office already running):
+    // a write to a closed pipe must come back as an error, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // Before Qt reads it: no English warning about XDG_RUNTIME_DIR, and no
     // runtime folder another user could have made first.

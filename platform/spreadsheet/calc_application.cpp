@@ -40,7 +40,6 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
-#include <csignal>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -414,24 +413,6 @@ private:
 
 namespace {
 
-// The office may close its end of the pipe at any moment (the teacher quits
-// it, or it hands over to an office already running). A write to a closed
-// pipe must come back to the bridge as an error, not end this program.
-void ignoreBrokenPipes()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, nullptr);
-    });
-}
-
-}  // namespace
-
-namespace {
-
 // What a created application object talks to: the office's desktop, and the
 // soffice a launch of this program started, if any.
 struct OfficeConnection {
@@ -552,7 +533,6 @@ OfficeConnection connectToNewOffice(const QString& program, const CalcServerOpti
 
 AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
 {
-    ignoreBrokenPipes();
     const QString program =
         options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
     if (!QFileInfo(program).isExecutable())

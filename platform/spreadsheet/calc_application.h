@@ -7,6 +7,11 @@
 // nobody listens there (when the user's office already runs, that soffice
 // hands over to it); later objects reuse the connection while the office
 // answers.
+//
+// The program must ignore SIGPIPE in its main before it creates an object
+// (menupad's main does): the office may close its pipe at any moment, and a
+// write to a closed pipe must come back as an error, not end the program.
+// This library leaves that choice for the whole process to the program.
 
 #include "automation.h"
 

@@ -55,6 +55,33 @@ TEST(Termination, ASignalEndsTheProgramNormallyWithoutWritingTheSettingsFile)
     }
 }
 
+TEST(BrokenPipe, ABrokenPipeDoesNotEndTheProgram)
+{
+    // What the kernel sends when a write meets a pipe the office has closed,
+    // which can happen from the first launch on.
+    QTemporaryDir kit;
+    QTemporaryDir runtime;
+    const QString program = kit.filePath(QStringLiteral("menupad"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+    QProcess menupad;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    menupad.setProcessEnvironment(environment);
+    menupad.start(program, {});
+    ASSERT_TRUE(menupad.waitForStarted(10000));
+    const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
+    ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000));
+
+    ::kill(static_cast<pid_t>(menupad.processId()), SIGPIPE);
+    QTest::qWait(500);
+    EXPECT_EQ(menupad.state(), QProcess::Running) << "SIGPIPE ended the program";
+
+    ::kill(static_cast<pid_t>(menupad.processId()), SIGTERM);
+    ASSERT_TRUE(menupad.waitForFinished(15000));
+    EXPECT_EQ(menupad.exitCode(), 0);
+}
+
 TEST(StartWithoutTheOffice, TheWindowShowsWithTheOfficeFolderHiddenWithOrWithoutTheModule)
 {
     // A mount namespace of its own hides the office's program folder (and

@@ -83,9 +83,6 @@ namespace {
 Reference<css::uno::XComponentContext> localContext()
 {
     static Reference<css::uno::XComponentContext> context = [] {
-        // The office is ended under the test's own bridge at teardown; a write
-        // to its closed pipe must not end the test program.
-        std::signal(SIGPIPE, SIG_IGN);
         rtl::Bootstrap::set(
             rtl::OUString("URE_BOOTSTRAP"),
             toOU(QStringLiteral("vnd.sun.star.pathname:" KIT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc")));

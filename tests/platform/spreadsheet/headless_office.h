@@ -2,6 +2,8 @@
 // A LibreOffice for tests: headless, with a private profile in a temporary
 // folder. The profile's folder names every process of this office, so the
 // destructor can end them all and no test leaves an office behind.
+// A test program that uses it runs with kit_test_office_main, the main that
+// ignores SIGPIPE (see platform/spreadsheet/calc_application.h).
 
 #include "platform/spreadsheet/calc_application.h"
 
