@@ -8,6 +8,7 @@
 //                                (BENCH_ROUNDS, default 5)
 //   bench_calc_launch --one P W  one launch of workbook W with profile URL P
 #include "platform/spreadsheet/calc_application.h"
+#include "platform/spreadsheet/uno_connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,15 +19,12 @@
 #include <QThread>
 #include <QUrl>
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <cppuhelper/bootstrap.hxx>
 
 #include <algorithm>
 #include <csignal>
@@ -81,12 +79,10 @@ void closeAllWorkbooks()
 {
     static css::uno::Reference<css::frame::XDesktop2> desktop;
     if (!desktop.is()) {
-        auto local = cppu::defaultBootstrap_InitialComponentContext();
-        auto resolver = css::bridge::UnoUrlResolver::create(local);
-        const QString url = QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(kBenchPipe);
-        css::uno::Reference<css::uno::XComponentContext> remote(
-            resolver->resolve(rtl::OUString(reinterpret_cast<const sal_Unicode*>(url.utf16()), url.size())),
-            css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::uno::XComponentContext> remote = connectToOffice(
+            localUnoContext(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)), kBenchPipe, std::chrono::milliseconds(0));
+        if (!remote.is())
+            throw AutomationError(QStringLiteral("the bench's office does not answer on its pipe"));
         desktop = css::frame::Desktop::create(remote);
     }
     auto components = desktop->getComponents()->createEnumeration();

@@ -1,6 +1,7 @@
 #include "calc_application.h"
 
 #include "office_process.h"
+#include "uno_connection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,10 +12,7 @@
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/LockedDocumentRequest.hpp>
@@ -36,13 +34,10 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
-#include <rtl/bootstrap.hxx>
 
 #include <map>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -53,64 +48,6 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
-
-QString fromOUString(const rtl::OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
-
-rtl::OUString toOUString(const QString& text)
-{
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), text.size());
-}
-
-// The local UNO context, made once per process. URE_BOOTSTRAP must point at
-// the office's fundamentalrc first: without it the desktop crashes instead
-// of reporting a failure.
-Reference<css::uno::XComponentContext> localContext(const QString& programFolder)
-{
-    static std::mutex mutex;
-    static Reference<css::uno::XComponentContext> context;
-    std::lock_guard lock(mutex);
-    if (context.is())
-        return context;
-    const QString rc = programFolder + QStringLiteral("/fundamentalrc");
-    if (!QFileInfo(rc).isFile())
-        throw AutomationCreationError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(rc));
-    rtl::Bootstrap::set(rtl::OUString("URE_BOOTSTRAP"), toOUString(QStringLiteral("vnd.sun.star.pathname:") + rc));
-    try {
-        context = cppu::defaultBootstrap_InitialComponentContext();
-    } catch (const cppu::BootstrapException& e) {
-        throw AutomationCreationError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.getMessage()));
-    } catch (const css::uno::Exception& e) {
-        throw AutomationCreationError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.Message));
-    }
-    return context;
-}
-
-// Connects to the office on pipeName, retrying until the time limit.
-Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno::XComponentContext>& local,
-                                                       const QString& pipeName, std::chrono::milliseconds timeLimit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeLimit;
-    const rtl::OUString url =
-        toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
-    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
-    for (;;) {
-        try {
-            Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY);
-            if (remote.is())
-                return remote;
-        } catch (const css::connection::NoConnectException&) {
-            // not listening yet
-        } catch (const css::uno::Exception&) {
-            // a pipe half set up; the next try sees it whole
-        }
-        if (std::chrono::steady_clock::now() >= deadline)
-            return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 // What the application object and its Workbooks share.
 struct OfficeSession {
@@ -488,25 +425,23 @@ void useRemote(OfficeConnection& connection, const Reference<css::uno::XComponen
 // An office already listening on pipeName, or nothing.
 std::optional<OfficeConnection> connectToRunningOffice(const CalcServerOptions& options, const QString& pipeName)
 {
-    Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
+    Reference<css::uno::XComponentContext> local = localUnoContext(options.programFolder);
+    Reference<css::uno::XComponentContext> remote;
     try {
-        Reference<css::uno::XComponentContext> remote(
-            css::bridge::UnoUrlResolver::create(local)->resolve(
-                toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName))),
-            UNO_QUERY);
-        if (!remote.is())
-            return std::nullopt;
-        OfficeConnection connection;  // not started by this launch: quit leaves it alone
-        useRemote(connection, remote);
-        return connection;
+        remote = connectToOffice(local, pipeName, std::chrono::milliseconds(0));  // one try
     } catch (const css::uno::Exception&) {
-        return std::nullopt;  // nobody listens there (yet)
+        // no resolver: as when nobody listens
     }
+    if (!remote.is())
+        return std::nullopt;  // nobody listens there (yet)
+    OfficeConnection connection;  // not started by this launch: quit leaves it alone
+    useRemote(connection, remote);
+    return connection;
 }
 
 OfficeConnection connectToNewOffice(const QString& program, const CalcServerOptions& options, const QString& pipeName)
 {
-    Reference<css::uno::XComponentContext> local = localContext(options.programFolder);
+    Reference<css::uno::XComponentContext> local = localUnoContext(options.programFolder);
     OfficeConnection connection;
     connection.process = OfficeProcess::start(program, pipeName, options.extraArguments);
     if (!connection.process)

@@ -1,9 +1,9 @@
 #include "headless_office.h"
 
 #include "platform/spreadsheet/office_process.h"
+#include "platform/spreadsheet/uno_connection.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,8 +11,6 @@
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
@@ -30,9 +28,8 @@
 #include <com/sun/star/script/vba/XVBAModuleInfo.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <cppuhelper/bootstrap.hxx>
-#include <rtl/bootstrap.hxx>
 
+#include <chrono>
 #include <csignal>
 #include <stdexcept>
 
@@ -43,19 +40,8 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-namespace {
-
-rtl::OUString toOU(const QString& text)
-{
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), text.size());
-}
-
-QString fromOU(const rtl::OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
-
-}  // namespace
+using platform::fromOUString;
+using platform::toOUString;
 
 QList<qint64> processesMentioning(const QByteArray& marker)
 {
@@ -79,17 +65,6 @@ QList<qint64> processesMentioning(const QByteArray& marker)
 }
 
 namespace {
-
-Reference<css::uno::XComponentContext> localContext()
-{
-    static Reference<css::uno::XComponentContext> context = [] {
-        rtl::Bootstrap::set(
-            rtl::OUString("URE_BOOTSTRAP"),
-            toOU(QStringLiteral("vnd.sun.star.pathname:" KIT_LIBREOFFICE_PROGRAM_DIR "/fundamentalrc")));
-        return cppu::defaultBootstrap_InitialComponentContext();
-    }();
-    return context;
-}
 
 css::uno::Sequence<css::beans::PropertyValue>
 properties(std::initializer_list<std::pair<const char*, css::uno::Any>> list)
@@ -157,21 +132,13 @@ void HeadlessOffice::connect()
 {
     if (connection_)
         return;
-    Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(localContext());
-    const rtl::OUString url = toOU(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_));
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 60000) {
-        try {
-            Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY_THROW);
-            connection_ = std::make_unique<Connection>();
-            connection_->desktop = css::frame::Desktop::create(remote);
-            return;
-        } catch (const css::uno::Exception&) {
-            QThread::msleep(200);
-        }
-    }
-    throw std::runtime_error("the test office did not answer");
+    const Reference<css::uno::XComponentContext> remote = platform::connectToOffice(
+        platform::localUnoContext(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)), pipeName_, std::chrono::seconds(60));
+    if (!remote.is())
+        throw std::runtime_error("the test office did not answer");
+    auto connection = std::make_unique<Connection>();
+    connection->desktop = css::frame::Desktop::create(remote);
+    connection_ = std::move(connection);
 }
 
 QStringList HeadlessOffice::openDocumentPaths()
@@ -182,7 +149,7 @@ QStringList HeadlessOffice::openDocumentPaths()
     while (components->hasMoreElements()) {
         Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
         if (model.is())
-            paths << QUrl(fromOU(model->getURL())).toLocalFile();
+            paths << QUrl(fromOUString(model->getURL())).toLocalFile();
     }
     return paths;
 }
@@ -212,7 +179,7 @@ void HeadlessOffice::makeWorkbook(const QString& path)
                                      properties({{"Hidden", css::uno::Any(true)}}));
     const char* filter = path.endsWith(QStringLiteral(".xlsm")) ? "Calc MS Excel 2007 VBA XML" : "MS Excel 97";
     Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
-    storable->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
+    storable->storeToURL(toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
                          properties({{"FilterName", css::uno::Any(rtl::OUString::createFromAscii(filter))}}));
     Reference<css::util::XCloseable>(document, UNO_QUERY_THROW)->close(true);
 }
@@ -238,11 +205,11 @@ void HeadlessOffice::makeMacroWorkbook(const QString& path, const QString& sourc
     info.ModuleType = css::script::ModuleType::DOCUMENT;
     info.ModuleObject = Reference<css::uno::XInterface>(document, UNO_QUERY);
     Reference<css::script::vba::XVBAModuleInfo>(library, UNO_QUERY_THROW)->insertModuleInfo(module, info);
-    library->insertByName(module, css::uno::Any(toOU(source)));
+    library->insertByName(module, css::uno::Any(toOUString(source)));
 
     const bool xlsm = path.endsWith(QStringLiteral(".xlsm"));
     Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
-    storable->storeToURL(toOU(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
+    storable->storeToURL(toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)),
                          properties({{"FilterName",
                                       css::uno::Any(rtl::OUString::createFromAscii(xlsm ? "Calc MS Excel 2007 VBA XML"
                                                                                         : "MS Excel 97"))}}));
@@ -281,7 +248,7 @@ Reference<css::frame::XModel> findDocument(const Reference<css::frame::XDesktop2
     Reference<css::container::XEnumeration> components = desktop->getComponents()->createEnumeration();
     while (components->hasMoreElements()) {
         Reference<css::frame::XModel> model(components->nextElement(), UNO_QUERY);
-        if (model.is() && QUrl(fromOU(model->getURL())).toLocalFile() == path)
+        if (model.is() && QUrl(fromOUString(model->getURL())).toLocalFile() == path)
             return model;
     }
     throw std::runtime_error("the document is not open: " + path.toStdString());
@@ -293,7 +260,7 @@ QString HeadlessOffice::documentArgument(const QString& path, const QString& nam
 {
     connect();
     for (const css::beans::PropertyValue& argument : findDocument(connection_->desktop, path)->getArgs()) {
-        if (fromOU(argument.Name) != name)
+        if (fromOUString(argument.Name) != name)
             continue;
         sal_Int32 number = 0;
         bool flag = false;
@@ -303,7 +270,7 @@ QString HeadlessOffice::documentArgument(const QString& path, const QString& nam
         if (argument.Value >>= flag)
             return flag ? QStringLiteral("true") : QStringLiteral("false");
         if (argument.Value >>= text)
-            return fromOU(text);
+            return fromOUString(text);
         return QStringLiteral("<other>");
     }
     return {};
@@ -313,7 +280,7 @@ QString HeadlessOffice::activeDocumentPath()
 {
     connect();
     Reference<css::frame::XModel> model(connection_->desktop->getCurrentComponent(), UNO_QUERY);
-    return model.is() ? QUrl(fromOU(model->getURL())).toLocalFile() : QString();
+    return model.is() ? QUrl(fromOUString(model->getURL())).toLocalFile() : QString();
 }
 
 bool HeadlessOffice::documentIsReadOnly(const QString& path)
