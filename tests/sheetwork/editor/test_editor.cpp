@@ -1,14 +1,9 @@
 #include "platform/drive_list/drive_list.h"
-#include "platform/font_dialog/font_dialog.h"
-#include "platform/help_viewer/help_viewer.h"
-#include "platform/print_dialog/print_dialog.h"
-#include "platform/printer_page/recording_printer_page.h"
 #include "sheetwork/editor/data_editor.h"
 #include "sheetwork/editor/editor_window.h"
-#include "sheetwork/shuffle/shuffle.h"
-#include "sheetwork/ui/recording_messages.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/recording_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,25 +31,6 @@ using kit_test::readBytes;
 
 using editor::EditorWindow;
 
-// The editor never prints, opens dialogs or help; any call is a fault.
-struct NoPrintDialog final : platform::PrintDialog {
-    std::optional<platform::PrintDialogChoice> show(QWidget*, int, const QPageSize&) override
-    {
-        ADD_FAILURE() << "print dialog opened by the editor";
-        return std::nullopt;
-    }
-};
-struct NoFontDialog final : platform::FontDialog {
-    std::optional<platform::FontChoice> show(QWidget*, int) override
-    {
-        ADD_FAILURE() << "font dialog opened by the editor";
-        return std::nullopt;
-    }
-};
-struct NoHelpViewer final : platform::HelpViewer {
-    void open(QWidget*, const QString&, int, int) override { ADD_FAILURE() << "help opened by the editor"; }
-};
-
 // A 23-line worksheet in CP932, lines ending CR LF.
 QByteArray worksheetBytes()
 {
@@ -66,7 +42,7 @@ QByteArray worksheetBytes()
     return worksheet::encodeCp932(text);
 }
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public ::testing::Test, protected kit_test::RecordingServices {
 protected:
     void SetUp() override
     {
@@ -75,7 +51,14 @@ protected:
         previousCurrent = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(data));
     }
-    void TearDown() override { QDir::setCurrent(previousCurrent); }
+    void TearDown() override
+    {
+        // The editor never prints, opens dialogs or help; any call is a fault.
+        EXPECT_TRUE(printDialog.shown.empty()) << "print dialog opened by the editor";
+        EXPECT_TRUE(fontDialog.shownFlags.empty()) << "font dialog opened by the editor";
+        EXPECT_TRUE(help.calls.empty()) << "help opened by the editor";
+        QDir::setCurrent(previousCurrent);
+    }
 
     std::unique_ptr<EditorWindow> openWindow()
     {
@@ -125,14 +108,6 @@ protected:
     QTemporaryDir folder;
     QString data;
     QString previousCurrent;
-
-    platform::RecordingPrinterPage printerPage;
-    NoPrintDialog printDialog;
-    NoFontDialog fontDialog;
-    NoHelpViewer helpViewer;
-    sheetwork_ui::RecordingMessages messages;
-    sheetwork_ui::Services services{printerPage, printDialog, fontDialog,
-                                    helpViewer,  messages,    shuffle::systemRandom()};
 };
 
 // ---- the window -------------------------------------------------------------

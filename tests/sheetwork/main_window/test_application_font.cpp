@@ -1,14 +1,10 @@
 // One Japanese face for everything sheetwork shows: its message boxes, tool
 // tips and Qt's own dialogs draw in the family of its windows.
 
-#include "platform/font_dialog/recording_font_dialog.h"
-#include "platform/help_viewer/recording_help_viewer.h"
-#include "platform/print_dialog/recording_print_dialog.h"
-#include "platform/printer_page/recording_printer_page.h"
 #include "sheetwork/main_window/drill_main.h"
-#include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/ui/faces.h"
-#include "sheetwork/ui/recording_messages.h"
+#include "sheetwork/ui/messages.h"
+#include "tests/support/recording_services.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -31,13 +27,8 @@ QString drawnFace(const QFont& font)
 TEST(ApplicationFont, MessageBoxesToolTipsAndQtDialogsUseTheWindowsFace)
 {
     sheetwork_ui::installApplicationFont();
-    platform::RecordingPrinterPage page;
-    platform::RecordingPrintDialog printDialog;
-    platform::RecordingFontDialog fontDialog;
-    platform::RecordingHelpViewer help;
-    sheetwork_ui::RecordingMessages recorded;
-    sheetwork_ui::Services services{page, printDialog, fontDialog, help, recorded, shuffle::systemRandom()};
-    main_window::DrillMain window(services);
+    kit_test::RecordingServices fakes;
+    main_window::DrillMain window(fakes.services);
     window.show();
     const QString windowFace = drawnFace(window.font());
     EXPECT_TRUE(windowFace.startsWith(QStringLiteral("BIZ UDPGothic"))

@@ -1,14 +1,9 @@
 #include "platform/drive_list/drive_list.h"
-#include "platform/font_dialog/recording_font_dialog.h"
-#include "platform/help_viewer/recording_help_viewer.h"
-#include "platform/print_dialog/recording_print_dialog.h"
-#include "platform/printer_page/recording_printer_page.h"
 #include "sheetwork/main_window/drill_main.h"
-#include "sheetwork/shuffle/shuffle.h"
-#include "sheetwork/ui/recording_messages.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/working_files.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/recording_services.h"
 #include "tests/support/wait_until.h"
 
 #include <QAbstractButton>
@@ -95,7 +90,7 @@ private:
     QTimer timer_;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected kit_test::RecordingServices {
 protected:
     void SetUp() override
     {
@@ -143,12 +138,6 @@ protected:
     QTemporaryDir data;
     QString previousFolder;
     QString folder;
-    platform::RecordingPrinterPage page;
-    platform::RecordingPrintDialog printDialog;
-    platform::RecordingFontDialog fontDialog;
-    platform::RecordingHelpViewer help;
-    sheetwork_ui::RecordingMessages messages;
-    sheetwork_ui::Services services{page, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
     int programEnds = 0;
 };
 

@@ -1,12 +1,7 @@
 // Access keys of the main window, pressed as a teacher presses them.
 
-#include "platform/font_dialog/recording_font_dialog.h"
-#include "platform/help_viewer/recording_help_viewer.h"
-#include "platform/print_dialog/recording_print_dialog.h"
-#include "platform/printer_page/recording_printer_page.h"
 #include "sheetwork/main_window/drill_main.h"
-#include "sheetwork/shuffle/shuffle.h"
-#include "sheetwork/ui/recording_messages.h"
+#include "tests/support/recording_services.h"
 #include "tests/support/wait_until.h"
 
 #include <QAbstractButton>
@@ -25,7 +20,7 @@ namespace {
 
 using main_window::DrillMain;
 
-class WindowKeysTest : public ::testing::Test {
+class WindowKeysTest : public ::testing::Test, protected kit_test::RecordingServices {
 protected:
     void SetUp() override
     {
@@ -57,12 +52,6 @@ protected:
 
     QTemporaryDir data;
     QString previousFolder;
-    platform::RecordingPrinterPage page;
-    platform::RecordingPrintDialog printDialog;
-    platform::RecordingFontDialog fontDialog;
-    platform::RecordingHelpViewer help;
-    sheetwork_ui::RecordingMessages messages;
-    sheetwork_ui::Services services{page, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
     std::unique_ptr<DrillMain> window;
 };
 

@@ -3,16 +3,11 @@
 // rendered (the preview by Qt PDF, the PDF by poppler's pdftoppm); and the
 // preview window's menu item, pages, zoom, warnings and print button.
 
-#include "platform/font_dialog/recording_font_dialog.h"
-#include "platform/help_viewer/recording_help_viewer.h"
-#include "platform/print_dialog/recording_print_dialog.h"
-#include "platform/printer_page/recording_printer_page.h"
 #include "sheetwork/main_window/drill_main.h"
 #include "sheetwork/preview/print_preview.h"
-#include "sheetwork/shuffle/shuffle.h"
-#include "sheetwork/ui/recording_messages.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/load.h"
+#include "tests/support/recording_services.h"
 #include "tests/support/wait_until.h"
 
 #include <QAction>
@@ -231,7 +226,7 @@ TEST_F(PreviewTest, NoPrintBufferGivesNoPreview)
     EXPECT_EQ(preview::PreviewPages::make(settings, std::nullopt), nullptr);
 }
 
-class PreviewWindowTest : public PreviewTest {
+class PreviewWindowTest : public PreviewTest, protected kit_test::RecordingServices {
 protected:
     void SetUp() override
     {
@@ -242,12 +237,6 @@ protected:
     void TearDown() override { QDir::setCurrent(previousFolder); }
 
     QString previousFolder;
-    platform::RecordingPrinterPage page;
-    platform::RecordingPrintDialog printDialog;
-    platform::RecordingFontDialog fontDialog;
-    platform::RecordingHelpViewer help;
-    sheetwork_ui::RecordingMessages messages;
-    sheetwork_ui::Services services{page, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
 };
 
 TEST_F(PreviewWindowTest, MenuItemSitsInTheFileMenuAndNeedsLoadedData)
