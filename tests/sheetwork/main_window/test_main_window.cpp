@@ -34,14 +34,9 @@
 namespace {
 
 using kit_test::readBytes;
+using kit_test::writeBytes;
 
 using main_window::DrillMain;
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // A worksheet of the given number of lines, in CP932, lines ending CR LF.
 QStringList worksheetLines(int count)
@@ -224,7 +219,7 @@ TEST_F(MainWindowTest, LoadInTheRootFolderJoinsWithOneSlash)
     EXPECT_EQ(readBytes(buffer), crlfBytes(worksheetLines(23)) + "\r\n");
     QFile::remove(file);
     if (hadBuffer)
-        writeBytes(buffer, oldBuffer);
+        EXPECT_TRUE(writeBytes(buffer, oldBuffer)) << "the buffer of / put back";
     else
         QFile::remove(buffer);
 }

@@ -24,6 +24,7 @@ using worksheet::kScratchFileName;
 namespace {
 
 using kit_test::readBytes;
+using kit_test::writeBytes;
 
 // Records the host calls in order: "1:" for Text1, "2:" for Text2.
 class FakeHost : public ShuffleHost {
@@ -95,13 +96,6 @@ QString lineText(int n)
     return u"余り%1"_s.arg(n);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // A temporary data folder with the test data file and working files.
 class DataFolder {
 public:
@@ -113,9 +107,9 @@ public:
         QString text;
         for (int n = 1; n <= lineCount; ++n)
             text += lineText(n) + u"\r\n"_s;
-        writeBytes(path(name), worksheet::encodeCp932(text));
+        ASSERT_TRUE(writeBytes(path(name), worksheet::encodeCp932(text)));
     }
-    void writePrintBuffer() { writeBytes(path(kPrintBufferName), "loaded\r\n\r\n"); }
+    void writePrintBuffer() { ASSERT_TRUE(writeBytes(path(kPrintBufferName), "loaded\r\n\r\n")); }
 
     // The lines a finished buffer or scratch file holds.
     QStringList linesOf(const QString& name) const
@@ -135,7 +129,7 @@ TEST_F(Shuffle, ScriptedNumbersGiveTheExactResultAndTheHostCallsInOrder)
 {
     writeDataFile(30);  // lines 24 to 30 are dropped
     writePrintBuffer();
-    writeBytes(path(kScratchFileName), "left over\r\n");
+    ASSERT_TRUE(writeBytes(path(kScratchFileName), "left over\r\n"));
     const QByteArray dataFile = readBytes(path(u"sheet.dat"_s));
 
     // Rejected at position 1: 0, 99, 3, 14; at positions 2 and 10: a line already taken.
@@ -250,7 +244,7 @@ TEST_F(Shuffle, EmptyQuestionAndAnswerLinesAreTakenLikeAnyOther)
     QString text;
     for (int n = 1; n <= 23; ++n)
         text += (n == 5 || n == 15 ? QString() : lineText(n)) + u"\r\n"_s;
-    writeBytes(path(u"sheet.dat"_s), worksheet::encodeCp932(text));
+    ASSERT_TRUE(writeBytes(path(u"sheet.dat"_s), worksheet::encodeCp932(text)));
     writePrintBuffer();
     ScriptedRandom random(drawsFor({5, 4, 6, 7, 8, 9, 10, 11, 12, 13}));
     FakeHost host(path(), u"sheet.dat"_s);
@@ -272,7 +266,7 @@ TEST_F(Shuffle, AUtf8FileGivesAUtf8BufferThatLosesNoCharacter)
     QString text;
     for (int n = 1; n <= 23; ++n)
         text += (n == 4 ? u"𠮟る"_s : n == 14 ? u"しかる ¥100"_s : lineText(n)) + u"\n"_s;
-    writeBytes(path(u"sheet.txt"_s), text.toUtf8());
+    ASSERT_TRUE(writeBytes(path(u"sheet.txt"_s), text.toUtf8()));
     writePrintBuffer();
     ScriptedRandom random(drawsFor({5, 4, 6, 7, 8, 9, 10, 11, 12, 13}));
     FakeHost host(path(), u"sheet.txt"_s);

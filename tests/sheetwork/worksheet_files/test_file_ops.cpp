@@ -1,17 +1,19 @@
 // The file operations: paths, reading, atomic writing, appending, limits.
 
 #include "sheetwork/worksheet_files/file_ops.h"
-#include "temp_folder.h"
+#include "tests/support/file_bytes.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 using namespace worksheet;
-using worksheet_test::readBytes;
-using worksheet_test::writeBytes;
+using kit_test::readBytes;
+using kit_test::writeBytes;
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesT
         {"\x8A\xBF\x8E\x9A", u"漢字\r\n"_s},
     };
     for (const auto& entry : cases) {
-        writeBytes(path(u"data.dat"_s), entry.bytes);
+        ASSERT_TRUE(writeBytes(path(u"data.dat"_s), entry.bytes));
         const auto text = readWholeText(path(u"data.dat"_s));
         ASSERT_FALSE(errorKindOf(text)) << entry.bytes.toHex().toStdString();
         EXPECT_EQ(std::get<FileText>(text).text, entry.text) << entry.bytes.toHex().toStdString();
@@ -76,7 +78,7 @@ TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesT
 
 TEST_F(FileOps, LineReaderCountsTheLinesReadStrictlyForward)
 {
-    writeBytes(path(u"data.dat"_s), "one\r\n\r\nthree");
+    ASSERT_TRUE(writeBytes(path(u"data.dat"_s), "one\r\n\r\nthree"));
     auto opened = LineReader::open(path(u"data.dat"_s));
     ASSERT_FALSE(errorKindOf(opened));
     auto& reader = *std::get<std::unique_ptr<LineReader>>(opened);
@@ -96,9 +98,9 @@ TEST_F(FileOps, MissingFolderOrOversizedFilesAreRefusedWithoutReading)
     EXPECT_EQ(errorKindOf(readWholeText(dir_.path())), FileError::Kind::NotRegular);
 
     QByteArray atLimit(kMaxTextFileBytes, 'a');
-    writeBytes(path(u"limit.dat"_s), atLimit);
+    ASSERT_TRUE(writeBytes(path(u"limit.dat"_s), atLimit));
     EXPECT_FALSE(errorKindOf(readWholeText(path(u"limit.dat"_s))));
-    writeBytes(path(u"big.dat"_s), atLimit + 'a');
+    ASSERT_TRUE(writeBytes(path(u"big.dat"_s), atLimit + 'a'));
     EXPECT_EQ(errorKindOf(readWholeText(path(u"big.dat"_s))), FileError::Kind::TooLarge);
     EXPECT_EQ(errorKindOf(LineReader::open(path(u"big.dat"_s))), FileError::Kind::TooLarge);
 
@@ -129,7 +131,7 @@ TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine
                                     "\x87\x40\x87\x49\x87\x8A\r\n"  // ①⑩㈱
                                     "\xFB\xFC\xFA\xB1\x81\x60\x81\x7C\x81\xCA\x81\x61\r\n"  // 髙﨑～－￢∥
                                     "\xB1\xB2\xB3 abc~\\\r\n";
-    writeBytes(path(u"teacher.dat"_s), teachersFile);
+    ASSERT_TRUE(writeBytes(path(u"teacher.dat"_s), teachersFile));
     const auto text = readWholeText(path(u"teacher.dat"_s));
     ASSERT_FALSE(errorKindOf(text));
     ASSERT_TRUE(writeText(path(u"teacher.dat"_s), std::get<FileText>(text).text).ok());
@@ -138,7 +140,7 @@ TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine
 
 TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritten)
 {
-    writeBytes(path(u"old.dat"_s), "old\r\n");
+    ASSERT_TRUE(writeBytes(path(u"old.dat"_s), "old\r\n"));
     const Status refused = writeText(path(u"old.dat"_s), u"𠮟る😀と𠮟"_s);
     ASSERT_EQ(kindOf(refused), FileError::Kind::Unrepresentable);
     EXPECT_EQ(refused.error().detail, u"𠮟😀"_s);
@@ -154,7 +156,7 @@ TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritt
 
 TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue)
 {
-    writeBytes(path(u"plain"_s), "x");
+    ASSERT_TRUE(writeBytes(path(u"plain"_s), "x"));
     const QString impossible = path(u"plain/drill.da1"_s);
     EXPECT_EQ(kindOf(writeText(impossible, u"a"_s)), FileError::Kind::Unwritable);
     EXPECT_EQ(kindOf(appendLine(impossible, u"a"_s)), FileError::Kind::Unwritable);
@@ -192,7 +194,7 @@ TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole)
 {
     const QString target = joinPath(dir_.path(), u"drill.dat"_s);
     const QByteArray old = "\x8A\xBF\x8E\x9A\r\nold text\r\n";
-    writeBytes(target, old);
+    ASSERT_TRUE(writeBytes(target, old));
     fillTheDisk();
 
     QString longText;
@@ -230,7 +232,7 @@ TEST_F(FileOps, RenameDeleteAndExists)
     EXPECT_EQ(kindOf(renameFile(from, to)), FileError::Kind::NotRenamed);
     EXPECT_EQ(kindOf(deleteFile(from)), FileError::Kind::NotFound);
 
-    writeBytes(from, "x\r\n");
+    ASSERT_TRUE(writeBytes(from, "x\r\n"));
     EXPECT_TRUE(fileExists(from));
     ASSERT_TRUE(renameFile(from, to).ok());
     EXPECT_FALSE(fileExists(from));

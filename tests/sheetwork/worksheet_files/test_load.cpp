@@ -3,12 +3,15 @@
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/load.h"
 #include "sheetwork/worksheet_files/working_files.h"
-#include "temp_folder.h"
+#include "tests/support/file_bytes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace worksheet;
-using worksheet_test::readBytes;
-using worksheet_test::writeBytes;
+using kit_test::readBytes;
+using kit_test::writeBytes;
 
 namespace {
 
@@ -45,8 +48,8 @@ TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile)
          "a?b\r\n\r\n"},
     };
     for (const auto& entry : cases) {
-        writeBytes(path(kScratchFileName), "left over\r\n");
-        writeBytes(path(u"sheet.dat"_s), entry.file);
+        ASSERT_TRUE(writeBytes(path(kScratchFileName), "left over\r\n"));
+        ASSERT_TRUE(writeBytes(path(u"sheet.dat"_s), entry.file));
 
         const auto text = loadIntoPrintBuffer(dir_.path(), u"sheet.dat"_s);
         ASSERT_TRUE(std::holds_alternative<FileText>(text)) << entry.name;
@@ -91,7 +94,7 @@ TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter)
          TextEncoding::Cp932, encodeCp932(decodeCp932(utf8(u"漢字"_s).chopped(1))) + "\r\n\r\n"},
     };
     for (const auto& entry : cases) {
-        writeBytes(path(u"sheet.txt"_s), entry.file);
+        ASSERT_TRUE(writeBytes(path(u"sheet.txt"_s), entry.file));
         const auto loaded = loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s);
         ASSERT_TRUE(std::holds_alternative<FileText>(loaded)) << entry.name;
         EXPECT_EQ(std::get<FileText>(loaded).text, entry.preview) << entry.name;
@@ -115,16 +118,16 @@ TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter)
 
 TEST_F(Load, WorksWithoutAScratchFileAndReplacesTheOldBuffer)
 {
-    writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n");
-    writeBytes(path(u"sheet.txt"_s), "new");
+    ASSERT_TRUE(writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n"));
+    ASSERT_TRUE(writeBytes(path(u"sheet.txt"_s), "new"));
     ASSERT_TRUE(std::holds_alternative<FileText>(loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s)));
     EXPECT_EQ(readBytes(path(kPrintBufferName)), QByteArray("new\r\n\r\n"));
 }
 
 TEST_F(Load, AMissingOrOversizedFileIsReportedAndTheBufferIsLeftAlone)
 {
-    writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n");
-    writeBytes(path(u"big.dat"_s), QByteArray(kMaxTextFileBytes + 1, 'a'));
+    ASSERT_TRUE(writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n"));
+    ASSERT_TRUE(writeBytes(path(u"big.dat"_s), QByteArray(kMaxTextFileBytes + 1, 'a')));
     const struct {
         QString name;
         FileError::Kind kind;
