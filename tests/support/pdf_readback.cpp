@@ -1,5 +1,8 @@
 #include "pdf_readback.h"
 
+#include "tests/support/wait_until.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +18,14 @@ namespace readback {
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72.0;
+
+// Where scripts/cups-queues.sh has cups-pdf put what it prints.
+const QString kSpoolFolder = QStringLiteral("/var/spool/cups-pdf/kit");
+
+QStringList spooledNamesOf(int jobId)
+{
+    return QDir(kSpoolFolder).entryList({"*job_" + QString::number(jobId) + ".pdf"}, QDir::Files);
+}
 
 struct Finished {
     bool ok;
@@ -87,6 +98,18 @@ QRect Raster::pixelsOf(const QRectF& regionMm) const
     return QRect(QPoint(qRound(mm.left() * pixelsPerMm()), qRound(mm.top() * pixelsPerMm())),
                  QPoint(qRound(mm.right() * pixelsPerMm()) - 1, qRound(mm.bottom() * pixelsPerMm()) - 1))
         .intersected(image.rect());
+}
+
+std::vector<QImage> pageImages(const QString& pdfPath, double dpi)
+{
+    QTemporaryDir dir;
+    if (!execute("pdftoppm", {"-r", QString::number(dpi), "-gray", pdfPath, dir.filePath("page")}).ok)
+        return {};
+    std::vector<QImage> pages;
+    // pdftoppm pads the page numbers, so the names sort in page order.
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
+    return pages;
 }
 
 Raster rasterize(const QString& pdfPath, int page, int dpi, const QRectF& regionMm)
@@ -249,6 +272,28 @@ bool PageRaster::dark(int x, int y) const
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return false;
     return static_cast<unsigned char>(pixels_[qsizetype(y) * width_ + x]) < 160;
+}
+
+// ---- what the printer printed ------------------------------------------------
+
+QString spooledPdfOf(int jobId)
+{
+    QString found;
+    kit_test::waitUntil(
+        [&] {
+            const QStringList names = spooledNamesOf(jobId);
+            if (!names.isEmpty())
+                found = QDir(kSpoolFolder).filePath(names.first());
+            return !found.isEmpty();
+        },
+        10000, 200);
+    return found;
+}
+
+void removeSpooledPdfOf(int jobId)
+{
+    for (const QString& name : spooledNamesOf(jobId))
+        QFile::remove(QDir(kSpoolFolder).filePath(name));
 }
 
 }  // namespace readback

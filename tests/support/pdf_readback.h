@@ -2,6 +2,7 @@
 // Reads a PDF back the way a teacher's viewer would: its text lines and words
 // with their places (pdftotext -bbox-layout) and its pages as pixels
 // (pdftoppm). Every length is in millimetres from the page's top-left corner.
+// The PDF the queue kitpdf (cups-pdf) printed is found by its job id.
 
 #include <QByteArray>
 #include <QImage>
@@ -39,6 +40,9 @@ struct Raster {
     double pixelsPerMm() const { return dpi / 25.4; }
     QRect pixelsOf(const QRectF& regionMm) const;
 };
+
+// Every page, grey, whole; none when poppler fails.
+std::vector<QImage> pageImages(const QString& pdfPath, double dpi);
 
 // Page number counts from 1; only the region asked for is drawn.
 Raster rasterize(const QString& pdfPath, int page, int dpi, const QRectF& regionMm);
@@ -92,5 +96,14 @@ private:
     int width_ = 0, height_ = 0;
     QByteArray pixels_;
 };
+
+// ---- what the printer printed ------------------------------------------------
+
+// The PDF cups-pdf made of a job, once it is there (at most ten seconds);
+// empty when none came.
+QString spooledPdfOf(int jobId);
+
+// A test takes its own files out of the spool folder again.
+void removeSpooledPdfOf(int jobId);
 
 }  // namespace readback

@@ -5,15 +5,12 @@
 
 #include "platform/printer_page/qt_printer_page.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/wait_until.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
@@ -25,8 +22,7 @@ namespace {
 
 using platform::PrinterPageError;
 using platform::QtPrinterPage;
-
-const QString kSpoolFolder = QStringLiteral("/var/spool/cups-pdf/kit");
+using readback::spooledPdfOf;
 
 struct JobFacts {
     int state = 0;
@@ -58,28 +54,14 @@ std::optional<JobFacts> askCups(int jobId)
 // Waits until the job has ended one way or another, at most a minute.
 std::optional<JobFacts> waitForEnd(int jobId)
 {
-    QDeadlineTimer deadline(60000);
     std::optional<JobFacts> facts;
-    while (!deadline.hasExpired()) {
-        facts = askCups(jobId);
-        if (facts && facts->state >= IPP_JSTATE_CANCELED)
-            return facts;
-        QThread::msleep(200);
-    }
+    kit_test::waitUntil(
+        [&] {
+            facts = askCups(jobId);
+            return facts && facts->state >= IPP_JSTATE_CANCELED;
+        },
+        60000, 200);
     return facts;
-}
-
-QString spooledPdfOf(int jobId)
-{
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        const QStringList found =
-            QDir(kSpoolFolder).entryList({"*job_" + QString::number(jobId) + ".pdf"}, QDir::Files);
-        if (!found.isEmpty())
-            return QDir(kSpoolFolder).filePath(found.first());
-        QThread::msleep(200);
-    }
-    return {};
 }
 
 void printSheet(platform::PrinterPage& page, const QString& text)
@@ -128,7 +110,7 @@ TEST(CupsQueue, PdfQueueCompletesTheJobWithTwoCopies)
     // cups-pdf writes what the printer would have printed (lines as
     // outlines): two copies of the page.
     const QString spooled = spooledPdfOf(jobId);
-    ASSERT_FALSE(spooled.isEmpty()) << "no output of job " << jobId << " in " << kSpoolFolder.toStdString();
+    ASSERT_FALSE(spooled.isEmpty()) << "no output of job " << jobId << " in the cups-pdf spool";
     const std::vector<readback::Page> pages = readback::readPages(spooled);
     ASSERT_EQ(pages.size(), 2u) << "two copies of the one page";
     for (int p = 1; p <= 2; ++p) {

@@ -7,6 +7,7 @@
 #include "sheetwork/preview/print_preview.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/load.h"
+#include "tests/support/pdf_readback.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/wait_until.h"
 
@@ -44,21 +45,6 @@ bool writeWorksheet(const QString& path, const QStringList& lines)
     QFile file(path);
     const QByteArray bytes = worksheet::encodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Pages of a PDF file as poppler renders them, greyscale.
-std::vector<QImage> popplerPages(const QString& pdf, const QString& folder)
-{
-    const QString prefix = QDir(folder).filePath(QStringLiteral("page"));
-    QProcess run;
-    run.start(QStringLiteral("pdftoppm"), {"-r", QString::number(kPixelsPerMm * 25.4), "-gray", pdf, prefix});
-    if (!run.waitForFinished(60000) || run.exitCode() != 0)
-        return {};
-    std::vector<QImage> pages;
-    QStringList names = QDir(folder).entryList({QStringLiteral("page*.pgm")}, QDir::Files, QDir::Name);
-    for (const QString& name : names)
-        pages.push_back(QImage(QDir(folder).filePath(name)).convertToFormat(QImage::Format_Grayscale8));
-    return pages;
 }
 
 struct Difference {
@@ -142,7 +128,7 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
                     QStringList{"--print", "--pdf", pdf} + c.options + QStringList{sheet});
         ASSERT_TRUE(print.waitForFinished(60000));
         ASSERT_EQ(print.exitCode(), 0) << print.readAllStandardError().constData();
-        const std::vector<QImage> printed = popplerPages(pdf, out.path());
+        const std::vector<QImage> printed = readback::pageImages(pdf, kPixelsPerMm * 25.4);
         ASSERT_EQ(static_cast<int>(printed.size()), c.pages);
 
         printing::PrintSettings settings;

@@ -8,14 +8,12 @@
 #include "sheetwork/printing/print_command.h"
 #include "tests/support/pdf_readback.h"
 #include "tests/support/sheet_fixture.h"
+#include "tests/support/wait_until.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFontDatabase>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -31,6 +29,9 @@
 #include <functional>
 
 namespace {
+
+using readback::removeSpooledPdfOf;
+using readback::spooledPdfOf;
 
 const QString kQueue = QStringLiteral("kitpdf");
 
@@ -67,40 +68,16 @@ std::vector<JobState> jobsTitled(const QString& title)
 // Waits until every job of that title has finished (or a minute passed).
 std::vector<JobState> finishedJobsTitled(const QString& title, size_t expected)
 {
-    QElapsedTimer timer;
-    timer.start();
     std::vector<JobState> jobs;
-    do {
-        jobs = jobsTitled(title);
-        const bool allDone =
-            std::all_of(jobs.begin(), jobs.end(), [](const JobState& j) { return j.state >= IPP_JSTATE_CANCELED; });
-        if (jobs.size() >= expected && allDone)
-            break;
-        QThread::msleep(200);
-    } while (timer.elapsed() < 60000);
+    kit_test::waitUntil(
+        [&] {
+            jobs = jobsTitled(title);
+            const bool allDone =
+                std::all_of(jobs.begin(), jobs.end(), [](const JobState& j) { return j.state >= IPP_JSTATE_CANCELED; });
+            return jobs.size() >= expected && allDone;
+        },
+        60000, 200);
     return jobs;
-}
-
-// cups-pdf leaves what it printed in its spool folder; a test takes its own
-// files away again.
-void removeSpooledPdfOf(int jobId)
-{
-    const QDir spool(QStringLiteral("/var/spool/cups-pdf/kit"));
-    for (const QString& name : spool.entryList({"*-job_" + QString::number(jobId) + ".pdf"}, QDir::Files))
-        QFile::remove(spool.filePath(name));
-}
-
-// The PDF cups-pdf made of a job, once it is there (at most ten seconds).
-QString spooledPdfOf(int jobId)
-{
-    const QDir spool(QStringLiteral("/var/spool/cups-pdf/kit"));
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const QStringList found = spool.entryList({"*-job_" + QString::number(jobId) + ".pdf"}, QDir::Files);
-        if (!found.isEmpty())
-            return spool.filePath(found.first());
-        QThread::msleep(200);
-    }
-    return {};
 }
 
 printing::PrintSettings layout1WithAnswers(const sheet_fixture::DataFolder& folder)
