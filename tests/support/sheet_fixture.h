@@ -26,6 +26,13 @@ inline QStringList sampleSheet()
     return lines;
 }
 
+// A data file's bytes as a teacher's editor saves them: CP932, every line
+// ended with CR LF.
+inline QByteArray dataFileBytes(const QStringList& lines)
+{
+    return worksheet::encodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
 class DataFolder {
 public:
     DataFolder() { EXPECT_TRUE(dir_.isValid()); }
@@ -36,8 +43,7 @@ public:
     {
         QFile file(dir_.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        for (const QString& line : lines)
-            file.write(worksheet::encodeCp932(line) + "\r\n");
+        file.write(dataFileBytes(lines));
     }
 
     // Writes the print buffer of this folder exactly as a click in File1 does.

@@ -4,6 +4,7 @@
 #include "sheetwork/worksheet_files/working_files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_services.h"
+#include "tests/support/sheet_fixture.h"
 #include "tests/support/wait_until.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,7 @@ namespace {
 
 using kit_test::readBytes;
 using kit_test::writeBytes;
+using sheet_fixture::dataFileBytes;
 
 using main_window::DrillMain;
 
@@ -51,11 +53,6 @@ QStringList worksheetLines(int count)
             lines << QStringLiteral("答え%1").arg(n - 13);
     }
     return lines;
-}
-
-QByteArray crlfBytes(const QStringList& lines)
-{
-    return worksheet::encodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 // Closes the next modal window to appear, remembering its name.
@@ -187,7 +184,7 @@ TEST_F(MainWindowTest, LoadShowsTheFileAndWritesThePrintBuffer)
     EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), QStringLiteral("test01.dat"));
     EXPECT_EQ(child<QPlainTextEdit>(*window, "Text2")->toPlainText(),
               lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), crlfBytes(lines) + "\r\n");
+    EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), dataFileBytes(lines) + "\r\n");
     EXPECT_FALSE(QFile::exists(path(worksheet::kScratchFileName)));
 
     // The shuffle's text ends its lines with CR LF as well: still one preview
@@ -208,7 +205,7 @@ TEST_F(MainWindowTest, LoadInTheRootFolderJoinsWithOneSlash)
     const QString buffer = QStringLiteral("/drill.da1");
     const bool hadBuffer = QFile::exists(buffer);
     const QByteArray oldBuffer = hadBuffer ? readBytes(buffer) : QByteArray();
-    ASSERT_TRUE(writeBytes(file, crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(file, dataFileBytes(worksheetLines(23))));
     auto window = makeWindow();
     ASSERT_TRUE(child<platform::FolderListBox>(*window, "Dir1")->setPath(QStringLiteral("/")));
 
@@ -216,7 +213,7 @@ TEST_F(MainWindowTest, LoadInTheRootFolderJoinsWithOneSlash)
 
     EXPECT_EQ(window->windowTitle(), file);
     EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), name);
-    EXPECT_EQ(readBytes(buffer), crlfBytes(worksheetLines(23)) + "\r\n");
+    EXPECT_EQ(readBytes(buffer), dataFileBytes(worksheetLines(23)) + "\r\n");
     QFile::remove(file);
     if (hadBuffer)
         EXPECT_TRUE(writeBytes(buffer, oldBuffer)) << "the buffer of / put back";
@@ -226,9 +223,9 @@ TEST_F(MainWindowTest, LoadInTheRootFolderJoinsWithOneSlash)
 
 TEST_F(MainWindowTest, BrowsingAfterALoadKeepsCaptionText1AndPreview)
 {
-    ASSERT_TRUE(writeBytes(path("test01.dat"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("test01.dat"), dataFileBytes(worksheetLines(23))));
     ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("other")));
-    ASSERT_TRUE(writeBytes(path("other/b.txt"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("other/b.txt"), dataFileBytes(worksheetLines(23))));
     auto window = makeWindow();
     clickFile(*window, QStringLiteral("test01.dat"));
     const QString caption = window->windowTitle();
@@ -248,8 +245,8 @@ TEST_F(MainWindowTest, BrowsingAfterALoadKeepsCaptionText1AndPreview)
 
 TEST_F(MainWindowTest, AFailedLoadTellsWhyAndLeavesTheWindowAsItWas)
 {
-    ASSERT_TRUE(writeBytes(path("good.dat"), crlfBytes(worksheetLines(23))));
-    ASSERT_TRUE(writeBytes(path("gone.dat"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("good.dat"), dataFileBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("gone.dat"), dataFileBytes(worksheetLines(23))));
     ASSERT_TRUE(writeBytes(path("huge.dat"), QByteArray(2 * 1024 * 1024, 'a')));
     auto window = makeWindow();
     clickFile(*window, QStringLiteral("good.dat"));
@@ -298,7 +295,7 @@ TEST_F(MainWindowTest, AStartFolderThatWentAwayOpensTheHomeFolderWithoutAMessage
 
 TEST_F(MainWindowTest, PreviewLinesMeetTheBands)
 {
-    ASSERT_TRUE(writeBytes(path("test01.dat"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("test01.dat"), dataFileBytes(worksheetLines(23))));
     auto window = makeWindow();
     clickFile(*window, QStringLiteral("test01.dat"));
     auto* frame1 = child<QGroupBox>(*window, "Frame1");
@@ -325,14 +322,14 @@ TEST_F(MainWindowTest, APreviewLineLongerThanAnyPageIsCutWithAMark)
 {
     QStringList lines = worksheetLines(23);
     lines[3] = QString(150000, QChar(0x6F22));
-    ASSERT_TRUE(writeBytes(path(QStringLiteral("long.dat")), crlfBytes(lines)));
+    ASSERT_TRUE(writeBytes(path(QStringLiteral("long.dat")), dataFileBytes(lines)));
     auto window = makeWindow();
     clickFile(*window, QStringLiteral("long.dat"));
     const QTextDocument* shown = child<QPlainTextEdit>(*window, "Text2")->document();
     EXPECT_EQ(shown->findBlockByNumber(3).text(), QString(1000, QChar(0x6F22)) + QStringLiteral("…"));
     EXPECT_EQ(shown->findBlockByNumber(2).text(), lines[2]);
     EXPECT_EQ(shown->findBlockByNumber(4).text(), lines[4]);
-    EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), crlfBytes(lines) + "\r\n");
+    EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), dataFileBytes(lines) + "\r\n");
 }
 
 TEST_F(MainWindowTest, Check1EnablesCheck2AndCheck2KeepsItsTick)
@@ -571,7 +568,7 @@ QWidget* findVisible(const char* name)
 
 TEST_F(MainWindowTest, LeavingTheEditorWithBackRestartsAFreshMainWindowThroughMatsu)
 {
-    ASSERT_TRUE(writeBytes(path("test01.dat"), crlfBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("test01.dat"), dataFileBytes(worksheetLines(23))));
     auto* first = main_window::showMainWindow(services);
     QPointer<DrillMain> old(first);
     clickFile(*first, QStringLiteral("test01.dat"));
@@ -628,8 +625,8 @@ TEST_F(MainWindowTest, PrintsTheSheetItShowsWhenACommandLineRunRewroteTheBufferM
     QStringList sheetA = worksheetLines(23), sheetB = worksheetLines(23);
     sheetA[0] = QStringLiteral("窓のシート");
     sheetB[0] = QStringLiteral("コマンドのシート");
-    ASSERT_TRUE(writeBytes(path("a.dat"), crlfBytes(sheetA)));
-    ASSERT_TRUE(writeBytes(path("b.dat"), crlfBytes(sheetB)));
+    ASSERT_TRUE(writeBytes(path("a.dat"), dataFileBytes(sheetA)));
+    ASSERT_TRUE(writeBytes(path("b.dat"), dataFileBytes(sheetB)));
     auto printedHeadings = [&] {
         QStringList headings;
         for (const platform::RecordedCall& call : page.calls)

@@ -5,17 +5,17 @@
 
 #include "sheetwork/main_window/drill_main.h"
 #include "sheetwork/preview/print_preview.h"
-#include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/load.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pdf_readback.h"
 #include "tests/support/recording_services.h"
+#include "tests/support/sheet_fixture.h"
 #include "tests/support/wait_until.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -38,13 +38,6 @@ QStringList worksheetLines(const QString& firstLine)
         lines << QStringLiteral("（%1）が　みえる。").arg(word);
     lines << QStringList{"山", "川", "森", "林", "空", "雨", "雪", "風", "星", "月"};
     return lines;
-}
-
-bool writeWorksheet(const QString& path, const QStringList& lines)
-{
-    QFile file(path);
-    const QByteArray bytes = worksheet::encodeCp932(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 struct Difference {
@@ -117,7 +110,8 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
         {"layout 2 with answers, A4", {"--paper", "A4", "--layout", "2"}, 1, true, {true, false, false, false}, 1},
     };
     const QString sheet = QDir(folder).filePath("sheet.dat");
-    ASSERT_TRUE(writeWorksheet(sheet, worksheetLines(QStringLiteral("３年　漢字テスト　１"))));
+    ASSERT_TRUE(kit_test::writeBytes(
+        sheet, sheet_fixture::dataFileBytes(worksheetLines(QStringLiteral("３年　漢字テスト　１")))));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir out;
@@ -181,7 +175,8 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
 TEST_F(PreviewTest, PrinterMarginsMoveTheSheetOnThePreviewPage)
 {
     const QString sheet = QDir(folder).filePath("sheet.dat");
-    ASSERT_TRUE(writeWorksheet(sheet, worksheetLines(QStringLiteral("３年　漢字テスト　１　たしかめよう"))));
+    ASSERT_TRUE(kit_test::writeBytes(
+        sheet, sheet_fixture::dataFileBytes(worksheetLines(QStringLiteral("３年　漢字テスト　１　たしかめよう")))));
     ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
     const printing::PrintSettings settings{folder, {false, false, true, false}, 1, 1, 0, {}};
     const auto plain = preview::PreviewPages::make(settings, std::nullopt);
@@ -243,7 +238,8 @@ TEST_F(PreviewWindowTest, MenuItemSitsInTheFileMenuAndNeedsLoadedData)
 TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
 {
     QString longHeading = QStringLiteral("３年　漢字テスト　１　たしかめよう");
-    ASSERT_TRUE(writeWorksheet(QDir(folder).filePath("sheet.dat"), worksheetLines(longHeading)));
+    ASSERT_TRUE(kit_test::writeBytes(QDir(folder).filePath("sheet.dat"),
+                                     sheet_fixture::dataFileBytes(worksheetLines(longHeading))));
     ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
     main_window::DrillMain window(services);
     window.show();

@@ -142,7 +142,7 @@ TEST(CommandLine, AReadOnlyFolderPrintsThroughAPrivateFolderAndQuietly)
     } unmount{readOnly};
     QFile data(readOnly + "/sheet.dat");
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
-    data.write(worksheet::encodeCp932(sheetTitled("読み取り専用").join("\r\n") + "\r\n"));
+    data.write(sheet_fixture::dataFileBytes(sheetTitled("読み取り専用")));
     data.close();
     ASSERT_EQ(::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
 

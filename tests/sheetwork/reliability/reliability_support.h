@@ -5,6 +5,7 @@
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/sheet_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ inline QStringList sheetLines(const QString& heading)
 
 inline QByteArray sheetBytes(const QString& heading)
 {
-    return worksheet::encodeCp932(sheetLines(heading).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return sheet_fixture::dataFileBytes(sheetLines(heading));
 }
 
 // Every name in the folder, hidden ones (a temporary file) included.
