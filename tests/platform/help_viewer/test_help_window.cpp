@@ -3,24 +3,20 @@
 // "cannot show help" message come.
 
 #include "platform/help_viewer/qt_help_viewer.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/wait_until.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-bool writeText(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
+using kit_test::writeBytes;
 
 QTextBrowser* helpWindow()
 {
@@ -62,14 +58,14 @@ TEST(HelpWindow, OpensOurOwnWindowWhenNoBrowserCanShowTheHelp)
         const QDir dir(program.path());
         if (c.shippedPage) {
             ASSERT_TRUE(dir.mkpath("help"));
-            ASSERT_TRUE(writeText(
+            ASSERT_TRUE(writeBytes(
                 dir.filePath("help/index.html"),
                 "<html><head><title>同梱のヘルプ</title></head><body><h1 id=\"a\">使い方</h1></body></html>"));
         }
         QString builtIn;
         if (c.builtInPage) {
             builtIn = dir.filePath("builtin.html");
-            ASSERT_TRUE(writeText(builtIn, "<html><head><title>内蔵のヘルプ</title></head><body>漢字</body></html>"));
+            ASSERT_TRUE(writeBytes(builtIn, "<html><head><title>内蔵のヘルプ</title></head><body>漢字</body></html>"));
         }
         platform::QtHelpViewer viewer(platform::QtHelpViewer::Setup{program.path(), builtIn, [&](const QString& name) {
                                                                         return name == QLatin1String("xdg-open")
@@ -78,15 +74,12 @@ TEST(HelpWindow, OpensOurOwnWindowWhenNoBrowserCanShowTheHelp)
                                                                     }});
 
         QString message;
-        QTimer closer;
-        closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        kit_test::ModalCloser closer([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 message = box->text();
                 box->close();
             }
         });
-        closer.start();
         viewer.open(nullptr, QStringLiteral("sheetwork.chm"), 0, 0);
 
         if (c.expectedTitle) {
@@ -109,7 +102,7 @@ TEST(HelpWindow, AWorkingBrowserLeavesOurWindowClosed)
     QTemporaryDir program;
     ASSERT_TRUE(program.isValid());
     ASSERT_TRUE(QDir(program.path()).mkpath("help"));
-    ASSERT_TRUE(writeText(QDir(program.path()).filePath("help/index.html"), "<html><body>x</body></html>"));
+    ASSERT_TRUE(writeBytes(QDir(program.path()).filePath("help/index.html"), "<html><body>x</body></html>"));
     platform::QtHelpViewer viewer(platform::QtHelpViewer::Setup{program.path(), {}, [](const QString& name) {
                                                                     return name == QLatin1String("xdg-open")
                                                                         ? QStringLiteral("/bin/true")

@@ -3,6 +3,7 @@
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/working_files.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/sheet_fixture.h"
 #include "tests/support/wait_until.h"
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
-#include <QTimer>
 #include <QToolBar>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -34,6 +34,7 @@
 
 namespace {
 
+using kit_test::ModalCloser;
 using kit_test::readBytes;
 using kit_test::writeBytes;
 using sheet_fixture::dataFileBytes;
@@ -54,33 +55,6 @@ QStringList worksheetLines(int count)
     }
     return lines;
 }
-
-// Closes the next modal window to appear, remembering its name.
-class ModalCloser : public QObject {
-public:
-    explicit ModalCloser(std::function<void(QWidget*)> onModal = {})
-        : onModal_(std::move(onModal))
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                seen << modal->objectName();
-                titles << modal->windowTitle();
-                if (onModal_)
-                    onModal_(modal);
-                else
-                    modal->close();
-            }
-        });
-        timer_.start();
-    }
-    QStringList seen;
-    QStringList titles;
-
-private:
-    std::function<void(QWidget*)> onModal_;
-    QTimer timer_;
-};
 
 class MainWindowTest : public ::testing::Test, protected kit_test::RecordingServices {
 protected:
