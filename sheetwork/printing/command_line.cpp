@@ -229,30 +229,6 @@ private:
     QString face_;
 };
 
-// The shuffle's window, for a run without one: the folder and file of the
-// data file being printed; the texts it would show go nowhere, and the cause
-// of a failure is told by the caller.
-class CommandLineShuffleHost final : public shuffle::ShuffleHost {
-public:
-    CommandLineShuffleHost(QString folder, QString fileName, QString workingFolder)
-        : folder_(std::move(folder)),
-          fileName_(std::move(fileName)),
-          workingFolder_(std::move(workingFolder))
-    {
-    }
-    QString dataFolder() const override { return folder_; }
-    QString workingFolder() const override { return workingFolder_; }
-    QString selectedFileName() const override { return fileName_; }
-    void setText1(const QString&) override {}
-    void setText2(const QString&) override {}
-    void reportShuffleFailure() override {}
-
-private:
-    QString folder_;
-    QString fileName_;
-    QString workingFolder_;
-};
-
 bool answersWanted(const PrintSettings& settings)
 {
     return settings.layoutIndex == 1 ? settings.check1 != 0 : settings.check1 == 1;
@@ -303,7 +279,7 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
         return false;
     }
     if (request.shuffle) {
-        CommandLineShuffleHost host(dataFolder, info.fileName(), working);
+        shuffle::FileHost host(dataFolder, info.fileName(), working);
         QString cause;
         if (!shuffle::runShuffle(host, shuffle::systemRandom(), &cause)) {
             reportError(cause);

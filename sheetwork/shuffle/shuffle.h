@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace shuffle {
 
 // The four controls that both windows share by name.
@@ -20,6 +22,29 @@ public:
     virtual void setText2(const QString& text) = 0;
     // Each window's own failure handling (message and what follows).
     virtual void reportShuffleFailure() = 0;
+};
+
+// The host of a run without a window (command-line printing): one file of
+// one folder, nothing shown, the failure left to the caller's cause.
+class FileHost final : public ShuffleHost {
+public:
+    FileHost(QString folder, QString fileName, QString workingFolder = {})
+        : folder_(std::move(folder)),
+          fileName_(std::move(fileName)),
+          workingFolder_(std::move(workingFolder))
+    {
+    }
+    QString dataFolder() const override { return folder_; }
+    QString workingFolder() const override { return workingFolder_.isEmpty() ? folder_ : workingFolder_; }
+    QString selectedFileName() const override { return fileName_; }
+    void setText1(const QString&) override {}
+    void setText2(const QString&) override {}
+    void reportShuffleFailure() override {}
+
+private:
+    QString folder_;
+    QString fileName_;
+    QString workingFolder_;  // empty: the data folder
 };
 
 class RandomSource {

@@ -22,24 +22,6 @@ namespace reliability {
 using kit_test::readBytes;
 using kit_test::writeBytes;
 
-// A shuffle host that names one file of one folder and shows nothing.
-class FolderHost final : public shuffle::ShuffleHost {
-public:
-    FolderHost(QString folder, QString name)
-        : folder_(std::move(folder)),
-          name_(std::move(name))
-    {
-    }
-    QString dataFolder() const override { return folder_; }
-    QString selectedFileName() const override { return name_; }
-    void setText1(const QString&) override {}
-    void setText2(const QString&) override {}
-    void reportShuffleFailure() override {}
-
-private:
-    QString folder_, name_;
-};
-
 // A 23-line sheet of about 600 bytes, as teachers write them.
 inline QStringList sheetLines(const QString& heading)
 {

@@ -79,7 +79,7 @@ TEST(FullDisk, EveryWritePathKeepsTheOldBytesLeavesNoTemporaryFileAndSaysSo)
          0,
          {{"a.dat", newSheet}, {"drill.da1", ""}},
          [](const SmallDisk& disk) {
-             FolderHost host(disk.path(), "a.dat");
+             shuffle::FileHost host(disk.path(), "a.dat");
              QString cause;
              const bool done = shuffle::runShuffle(host, shuffle::systemRandom(), &cause);
              return Reported{!done, cause};
@@ -153,7 +153,7 @@ TEST(FullDisk, ShuffleRewriteOfTheScratchFileKeepsItsTwentyLines)
     ASSERT_TRUE(writeBytes(disk.filePath("drill.da1"), ""));
     disk.fill(1);
 
-    FolderHost host(disk.path(), "a.dat");
+    shuffle::FileHost host(disk.path(), "a.dat");
     QString cause;
     EXPECT_FALSE(shuffle::runShuffle(host, shuffle::systemRandom(), &cause));
     EXPECT_TRUE(cause.contains(kDiskFull) && cause.contains("drill.da0")) << cause.toStdString();
