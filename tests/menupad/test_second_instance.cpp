@@ -1,12 +1,9 @@
 // A second start of the real program while one runs: the second tells the
 // teacher and ends at once; the first goes on, its settings file untouched.
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/support/wait_until.h"
+#include "kit_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +11,9 @@
 
 namespace {
 
-// The real program copied into a kit folder of its own, with a lock folder
-// of its own, and a first instance running there.
+// A copy of the program with a first instance running there.
 class SecondInstance : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    }
-
     void TearDown() override
     {
         if (first.state() == QProcess::NotRunning)
@@ -34,26 +23,16 @@ protected:
             first.kill();
     }
 
-    void startFirstInstance()
-    {
-        first.setProcessEnvironment(environment);
-        first.start(program, {});
-        ASSERT_TRUE(first.waitForStarted(10000));
-        const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
-        ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000));
-    }
+    void startFirstInstance() { menupad_test::startAndWaitForTheLock(first, copy, copy.program()); }
 
     void startSecondInstance()
     {
-        second.setProcessEnvironment(environment);
-        second.start(program, {});
+        second.setProcessEnvironment(copy.environment);
+        second.start(copy.program(), {});
         ASSERT_TRUE(second.waitForStarted(10000));
     }
 
-    QTemporaryDir kit;
-    QTemporaryDir runtime;
-    const QString program = kit.filePath(QStringLiteral("menupad"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    menupad_test::KitCopy copy;
     QProcess first;
     QProcess second;
 };
@@ -63,11 +42,11 @@ protected:
 TEST_F(SecondInstance, TellsTheTeacherAndEndsWhileTheFirstGoesOn)
 {
     const QByteArray settings(" 1 \r\n");
-    QFile file(kit.filePath(QStringLiteral("menupad.set")));
+    QFile file(copy.kit.filePath(QStringLiteral("menupad.set")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(settings);
     file.close();
-    environment.insert(QStringLiteral("MENUPAD_INSTANCE_MESSAGE"), QStringLiteral("stderr"));
+    copy.environment.insert(QStringLiteral("MENUPAD_INSTANCE_MESSAGE"), QStringLiteral("stderr"));
 
     ASSERT_NO_FATAL_FAILURE(startFirstInstance());
     ASSERT_NO_FATAL_FAILURE(startSecondInstance());
@@ -86,7 +65,7 @@ TEST_F(SecondInstance, TellsTheTeacherAndEndsWhileTheFirstGoesOn)
 
 TEST_F(SecondInstance, ASignalEndsASecondStartWhoseMessageWaitsForTheTeacher)
 {
-    environment.remove(QStringLiteral("MENUPAD_INSTANCE_MESSAGE"));  // the real message box
+    copy.environment.remove(QStringLiteral("MENUPAD_INSTANCE_MESSAGE"));  // the real message box
 
     ASSERT_NO_FATAL_FAILURE(startFirstInstance());
     ASSERT_NO_FATAL_FAILURE(startSecondInstance());

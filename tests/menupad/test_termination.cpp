@@ -1,13 +1,10 @@
 // The real program in a kit folder of its own, ended by a signal: it ends
 // normally and leaves the settings file as it was.
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include "kit_copy.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -17,33 +14,25 @@ namespace {
 
 using kit_test::readBytes;
 
+using menupad_test::KitCopy;
+using menupad_test::startAndWaitForTheLock;
+
 }  // namespace
 
 TEST(Termination, ASignalEndsTheProgramNormallyWithoutWritingTheSettingsFile)
 {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
-        QTemporaryDir kit;
-        QTemporaryDir runtime;  // its own lock folder, so nothing else's instance interferes
-        const QString program = kit.filePath(QStringLiteral("menupad"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+        const KitCopy copy;
         // Not the form the program writes, so any write would show.
         const QByteArray settings(" 1 \r\nleft alone\r\n");
-        QFile file(kit.filePath(QStringLiteral("menupad.set")));
+        QFile file(copy.kit.filePath(QStringLiteral("menupad.set")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(settings);
         file.close();
 
         QProcess menupad;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        menupad.setProcessEnvironment(environment);
-        menupad.start(program, {});
-        ASSERT_TRUE(menupad.waitForStarted(10000));
-        // The instance lock exists once the start has passed the instance check.
-        const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
-        ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000));
+        startAndWaitForTheLock(menupad, copy, copy.program());
         QTest::qWait(300);
         ASSERT_EQ(menupad.state(), QProcess::Running) << menupad.readAllStandardError().toStdString();
 
@@ -59,19 +48,9 @@ TEST(BrokenPipe, ABrokenPipeDoesNotEndTheProgram)
 {
     // What the kernel sends when a write meets a pipe the office has closed,
     // which can happen from the first launch on.
-    QTemporaryDir kit;
-    QTemporaryDir runtime;
-    const QString program = kit.filePath(QStringLiteral("menupad"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+    const KitCopy copy;
     QProcess menupad;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    menupad.setProcessEnvironment(environment);
-    menupad.start(program, {});
-    ASSERT_TRUE(menupad.waitForStarted(10000));
-    const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
-    ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000));
+    startAndWaitForTheLock(menupad, copy, copy.program());
 
     ::kill(static_cast<pid_t>(menupad.processId()), SIGPIPE);
     QTest::qWait(500);
@@ -90,28 +69,18 @@ TEST(StartWithoutTheOffice, TheWindowShowsWithTheOfficeFolderHiddenWithOrWithout
         GTEST_SKIP() << "unshare -m needs root";
     for (bool withModule : {false, true}) {
         SCOPED_TRACE(withModule ? "module beside the program" : "no module");
-        QTemporaryDir kit;
-        QTemporaryDir runtime;
-        const QString program = kit.filePath(QStringLiteral("menupad"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUPAD_EXECUTABLE), program));
+        const KitCopy copy;
         if (withModule) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(CALC_MODULE_PATH), kit.filePath(QStringLiteral("menupad_calc.so"))));
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(CALC_MODULE_PATH), copy.kit.filePath(QStringLiteral("menupad_calc.so"))));
         }
 
         QProcess menupad;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        menupad.setProcessEnvironment(environment);
-        menupad.start(
-            QStringLiteral("unshare"),
+        startAndWaitForTheLock(
+            menupad, copy, QStringLiteral("unshare"),
             {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
              QStringLiteral("mount -t tmpfs none %1 && exec \"$0\"").arg(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)),
-             program});
-        ASSERT_TRUE(menupad.waitForStarted(10000));
-        const QString lock = QDir(runtime.path()).filePath(QStringLiteral("menupad.lock"));
-        ASSERT_TRUE(kit_test::waitUntil([&] { return QFile::exists(lock); }, 15000))
-            << menupad.readAllStandardError().toStdString();
+             copy.program()});
         QTest::qWait(500);
         ASSERT_EQ(menupad.state(), QProcess::Running) << menupad.readAllStandardError().toStdString();
         ::kill(static_cast<pid_t>(menupad.processId()), SIGTERM);
