@@ -110,9 +110,10 @@ void writePdfFile(const QString& path, const std::vector<const PageDocument*>& d
 {
     // Never onto a device or through a link into another file: QSaveFile
     // would replace the one and write into the other.
-    if (const auto refused = checkReplaceable(path, AtLink::Refuse))
-        throw PrinterPageError(
-            QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。").arg(path, refused->reason).toStdString());
+    if (const Status<FileFailure> replaceable = checkReplaceable(path, AtLink::Refuse); !replaceable.ok())
+        throw PrinterPageError(QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。")
+                                   .arg(path, replaceable.error().reason)
+                                   .toStdString());
     QSaveFile file(path);
     auto fail = [&] {
         const QString reason = file.error() == QFileDevice::ResourceError ? QStringLiteral("ディスクの空きが足りません")

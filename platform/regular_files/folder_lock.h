@@ -20,7 +20,7 @@ public:
     // it still does. A folder that cannot be opened or locked at all (gone,
     // a file system without locks) gives a lock that holds nothing: the work
     // then goes on and meets the real problem itself.
-    static std::unique_ptr<FolderLock> acquire(const QString& folder, std::chrono::milliseconds wait);
+    [[nodiscard]] static std::unique_ptr<FolderLock> acquire(const QString& folder, std::chrono::milliseconds wait);
     ~FolderLock();
 
     FolderLock(const FolderLock&) = delete;

@@ -124,7 +124,7 @@ QString folderOf(const QString& path)
 
 }  // namespace
 
-std::variant<QByteArray, FileFailure> readRegularFile(const QString& path, qint64 maxBytes)
+Result<QByteArray, FileFailure> readRegularFile(const QString& path, qint64 maxBytes)
 {
     const QByteArray native = nativePath(path);
     struct stat before {};
@@ -167,25 +167,31 @@ std::variant<QByteArray, FileFailure> readRegularFile(const QString& path, qint6
     return bytes;
 }
 
-std::optional<FileFailure> checkReplaceable(const QString& path, AtLink atLink)
+Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink)
 {
     const QByteArray native = nativePath(path);
     struct stat old {};
-    if (::lstat(native.constData(), &old) != 0)
-        return errno == ENOENT ? std::nullopt : std::optional(failure(Kind::Unwritable, errno));
-    if (S_ISLNK(old.st_mode))
-        return atLink == AtLink::Refuse ? std::optional(notRegular(old.st_mode)) : std::nullopt;
+    if (::lstat(native.constData(), &old) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return failure(Kind::Unwritable, errno);
+    }
+    if (S_ISLNK(old.st_mode)) {
+        if (atLink == AtLink::Refuse)
+            return notRegular(old.st_mode);
+        return {};
+    }
     if (!S_ISREG(old.st_mode))
         return notRegular(old.st_mode);
     if (::access(native.constData(), W_OK) != 0)
         return failure(Kind::Unwritable, errno);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes, AtLink atLink)
+Status<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes, AtLink atLink)
 {
-    if (auto refused = checkReplaceable(path, atLink))
-        return refused;
+    if (Status<FileFailure> replaceable = checkReplaceable(path, atLink); !replaceable.ok())
+        return replaceable;
     const QByteArray native = nativePath(path);
     // A replaced regular file keeps its permissions.
     mode_t mode = permissionsForNewFile();
@@ -220,10 +226,10 @@ std::optional<FileFailure> replaceRegularFile(const QString& path, const QByteAr
         ::unlink(temporary.constData());
         return failure(Kind::Unwritable, error);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<FileFailure> appendToRegularFile(const QString& path, const QByteArray& bytes)
+Status<FileFailure> appendToRegularFile(const QString& path, const QByteArray& bytes)
 {
     const QByteArray native = nativePath(path);
     constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -267,7 +273,7 @@ std::optional<FileFailure> appendToRegularFile(const QString& path, const QByteA
             ::unlink(native.constData());
         return failure(Kind::Unwritable, error);
     }
-    return std::nullopt;
+    return {};
 }
 
 bool entryExists(const QString& path)

@@ -8,11 +8,10 @@
 // that fails is cut back to the old length. Nothing is ever written through
 // a symbolic link into another file.
 
+#include "platform/result/result.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
-#include <variant>
 
 namespace platform {
 
@@ -30,7 +29,7 @@ struct FileFailure {
 
 // Reads a regular file whole. A link to a regular file is read like the file.
 // More than maxBytes is TooLarge.
-std::variant<QByteArray, FileFailure> readRegularFile(const QString& path, qint64 maxBytes);
+[[nodiscard]] Result<QByteArray, FileFailure> readRegularFile(const QString& path, qint64 maxBytes);
 
 // What replaceRegularFile does when the path is a symbolic link.
 enum class AtLink {
@@ -42,17 +41,17 @@ enum class AtLink {
 // nor a link is refused (NotRegular); so is a regular file without write
 // permission (Unwritable). A new file gets the permissions a plain create
 // would give; a replaced regular file keeps its own.
-std::optional<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes,
-                                              AtLink atLink = AtLink::ReplaceLink);
+[[nodiscard]] Status<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes,
+                                                     AtLink atLink = AtLink::ReplaceLink);
 
 // What replaceRegularFile refuses before writing anything: an existing path
 // that is not a regular file (or, with Refuse, a link), a regular file
 // without write permission.
-std::optional<FileFailure> checkReplaceable(const QString& path, AtLink atLink);
+[[nodiscard]] Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink);
 
 // Appends bytes; creates the file when absent. A link is refused. On failure
 // the file is cut back to its old length, or removed when this call made it.
-std::optional<FileFailure> appendToRegularFile(const QString& path, const QByteArray& bytes);
+[[nodiscard]] Status<FileFailure> appendToRegularFile(const QString& path, const QByteArray& bytes);
 
 // Whether anything is at path, a dangling link included.
 bool entryExists(const QString& path);

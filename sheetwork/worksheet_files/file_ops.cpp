@@ -46,9 +46,9 @@ FileError failure(const platform::FileFailure& failed, const QString& path)
 Result<QByteArray> readBytes(const QString& path)
 {
     auto read = platform::readRegularFile(path, kMaxTextFileBytes);
-    if (const auto* failed = std::get_if<platform::FileFailure>(&read))
-        return failure(*failed, path);
-    return std::get<QByteArray>(std::move(read));
+    if (!read.ok())
+        return failure(read.error(), path);
+    return std::move(read).value();
 }
 
 struct FileLines {
@@ -137,16 +137,16 @@ Status writeText(const QString& path, const QString& text, OnUnrepresentable onU
 Status writeFileBytes(const QString& path, const QByteArray& bytes)
 {
     // A link at the path is replaced itself, never written through.
-    if (auto failed = platform::replaceRegularFile(path, bytes, platform::AtLink::ReplaceLink))
-        return failure(*failed, path);
+    if (const auto replaced = platform::replaceRegularFile(path, bytes, platform::AtLink::ReplaceLink); !replaced.ok())
+        return failure(replaced.error(), path);
     return {};
 }
 
 Status appendLine(const QString& path, const QString& line, TextEncoding encoding)
 {
     const QByteArray bytes = encodeFileText(line + kLineEnd, encodingToAppend(path, encoding));
-    if (auto failed = platform::appendToRegularFile(path, bytes))
-        return failure(*failed, path);
+    if (const auto appended = platform::appendToRegularFile(path, bytes); !appended.ok())
+        return failure(appended.error(), path);
     return {};
 }
 
