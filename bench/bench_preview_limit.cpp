@@ -62,12 +62,12 @@ void measure(const char* name, const QByteArray& bytes, const QString& folder)
     timer.start();
     const auto text = worksheet::readWholeText(path);
     const qint64 readMs = timer.elapsed();
-    if (!std::holds_alternative<worksheet::FileText>(text)) {
+    if (!text.ok()) {
         std::printf("%-28s %9lld bytes: refused after %lld ms\n", name, static_cast<long long>(bytes.size()),
                     static_cast<long long>(readMs));
         return;
     }
-    preview.setPlainText(std::get<worksheet::FileText>(text).text);
+    preview.setPlainText(text.value().text);
     preview.repaint();
     QApplication::processEvents();
     std::printf("%-28s %9lld bytes: read %4lld ms, read and shown %5lld ms\n", name,

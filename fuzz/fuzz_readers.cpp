@@ -79,8 +79,8 @@ void checkLineReader(QByteArrayView bytes, const QStringList& lines)
         check(file.write(bytes.data(), bytes.size()) == bytes.size());
     }
     auto opened = worksheet::LineReader::open(scratchPath());
-    check(std::holds_alternative<std::unique_ptr<worksheet::LineReader>>(opened));
-    auto& reader = *std::get<std::unique_ptr<worksheet::LineReader>>(opened);
+    check(opened.ok());
+    auto& reader = *opened.value();
     for (const QString& expected : lines)
         check(reader.nextLine() == expected);
     check(!reader.nextLine().has_value());

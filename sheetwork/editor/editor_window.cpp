@@ -167,13 +167,13 @@ QString EditorWindow::text2() const
 void EditorWindow::load(const QString& fileName)
 {
     const worksheet::Result<worksheet::FileText> loaded = worksheet::loadIntoPrintBuffer(dataFolder(), fileName);
-    if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
+    if (!loaded.ok()) {
         // Both boxes keep what they showed, so a later save cannot put an
         // old text under the name of the file that failed to load.
-        services_.messages.inform(this, worksheet::describe(*error));
+        services_.messages.inform(this, worksheet::describe(loaded.error()));
         return;
     }
-    const worksheet::FileText& file = std::get<worksheet::FileText>(loaded);
+    const worksheet::FileText& file = loaded.value();
     fileEncoding_ = file.encoding;
     shuffleHost_->setText1(fileName);
     shuffleHost_->setText2(file.text);

@@ -163,14 +163,14 @@ void DrillMain::loadCommand()
     if (name.isEmpty())
         return;
     const worksheet::Result<worksheet::FileText> loaded = worksheet::loadIntoPrintBuffer(folder, name);
-    if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
+    if (!loaded.ok()) {
         // The window keeps showing what it showed; the teacher can go on.
-        services_.messages.inform(this, worksheet::describe(*error));
+        services_.messages.inform(this, worksheet::describe(loaded.error()));
         return;
     }
     setWindowTitle(worksheet::joinPath(folder, name));
     shuffleHost_->setText1(name);
-    shuffleHost_->setText2(std::get<worksheet::FileText>(loaded).text);
+    shuffleHost_->setText2(loaded.value().text);
 }
 
 void DrillMain::shuffleCommand()

@@ -48,9 +48,10 @@ QStringList readBufferLines(const QString& dataFolder)
     QStringList lines;
     // The buffer the print job will print, which may be this program's copy.
     auto opened = worksheet::openPrintBuffer(dataFolder);
-    if (auto* reader = std::get_if<std::unique_ptr<worksheet::LineReader>>(&opened)) {
+    if (opened.ok()) {
+        worksheet::LineReader& reader = *opened.value();
         while (lines.size() < kBufferLinesRead) {
-            std::optional<QString> line = (*reader)->nextLine();
+            std::optional<QString> line = reader.nextLine();
             if (!line)
                 break;
             lines << *line;

@@ -274,8 +274,8 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
     }
     const worksheet::Result<worksheet::FileText> loaded =
         worksheet::loadIntoPrintBuffer(dataFolder, info.fileName(), working);
-    if (const auto* error = std::get_if<worksheet::FileError>(&loaded)) {
-        reportError(worksheet::describe(*error));
+    if (!loaded.ok()) {
+        reportError(worksheet::describe(loaded.error()));
         return false;
     }
     if (request.shuffle) {
@@ -287,8 +287,7 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
         }
     } else {
         // The buffer holds the file's lines and one empty line.
-        const int fileLines =
-            static_cast<int>(worksheet::splitLines(std::get<worksheet::FileText>(loaded).text).size());
+        const int fileLines = static_cast<int>(worksheet::splitLines(loaded.value().text).size());
         if (fileLines + 1 < linesNeeded(settings)) {
             reportError(QStringLiteral("「%1」は%2行しかないため、印刷できません（%3行が必要です）。")
                             .arg(file)

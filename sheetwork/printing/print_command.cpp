@@ -43,9 +43,9 @@ bool answerSheetWanted(const PrintSettings& settings)
 std::unique_ptr<worksheet::LineReader> openPrintBuffer(const QString& dataFolder)
 {
     auto opened = worksheet::openPrintBuffer(dataFolder);
-    if (auto* error = std::get_if<worksheet::FileError>(&opened))
-        throw PrintStopped(worksheet::describe(*error).toStdString());
-    return std::move(std::get<std::unique_ptr<worksheet::LineReader>>(opened));
+    if (!opened.ok())
+        throw PrintStopped(worksheet::describe(opened.error()).toStdString());
+    return std::move(opened).value();
 }
 
 // The chosen face only while the printer page still reports exactly that

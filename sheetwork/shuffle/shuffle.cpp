@@ -113,12 +113,12 @@ private:
     // The data file opened afresh, from its start, for every line taken.
     std::unique_ptr<LineReader> openFromStart(const QString& path)
     {
-        auto opened = LineReader::open(path);
-        if (const auto* error = std::get_if<FileError>(&opened)) {
-            failed(*error);
+        worksheet::Result<std::unique_ptr<LineReader>> opened = LineReader::open(path);
+        if (!opened.ok()) {
+            failed(opened.error());
             return nullptr;
         }
-        return std::move(std::get<std::unique_ptr<LineReader>>(opened));
+        return std::move(opened).value();
     }
 
     bool tooFewLines(const LineReader& reader)

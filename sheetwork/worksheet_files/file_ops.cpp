@@ -58,10 +58,10 @@ struct FileLines {
 
 Result<FileLines> readLines(const QString& path)
 {
-    auto bytes = readBytes(path);
-    if (auto* error = std::get_if<FileError>(&bytes))
-        return *error;
-    FileText decoded = decodeFileBytes(std::get<QByteArray>(bytes));
+    const Result<QByteArray> bytes = readBytes(path);
+    if (!bytes.ok())
+        return bytes.error();
+    FileText decoded = decodeFileBytes(bytes.value());
     return FileLines{splitLines(decoded.text), decoded.encoding};
 }
 
@@ -110,10 +110,10 @@ QString joinPath(const QString& folder, const QString& name)
 
 Result<FileText> readWholeText(const QString& path)
 {
-    auto read = readLines(path);
-    if (auto* error = std::get_if<FileError>(&read))
-        return *error;
-    const FileLines& file = std::get<FileLines>(read);
+    const Result<FileLines> read = readLines(path);
+    if (!read.ok())
+        return read.error();
+    const FileLines& file = read.value();
     FileText whole{QString(), file.encoding};
     for (const QString& line : file.lines)
         whole.text += line + kLineEnd;
@@ -182,10 +182,10 @@ bool entryExists(const QString& path)
 
 Result<std::unique_ptr<LineReader>> LineReader::open(const QString& path)
 {
-    auto read = readLines(path);
-    if (auto* error = std::get_if<FileError>(&read))
-        return *error;
-    FileLines& file = std::get<FileLines>(read);
+    Result<FileLines> read = readLines(path);
+    if (!read.ok())
+        return read.error();
+    FileLines& file = read.value();
     return std::unique_ptr<LineReader>(new LineReader(std::move(file.lines), file.encoding));
 }
 

@@ -6,12 +6,13 @@
 
 #include "text_encoding.h"
 
+#include "platform/result/result.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
-#include <variant>
 
 namespace worksheet {
 
@@ -32,25 +33,11 @@ struct FileError {
     QString detail;  // Unrepresentable: the characters CP932 cannot hold; else the cause, in Japanese
 };
 
+// Errors come back as values (platform/result/result.h): a Status is ok(),
+// or the error() it met; a Result<T> is the value() or the error().
+using Status = platform::Status<FileError>;
 template <typename T>
-using Result = std::variant<T, FileError>;
-
-// What an operation that gives nothing back comes back with: ok(), or the
-// error() it met. Marked [[nodiscard]]: a failure is never dropped unseen.
-class [[nodiscard]] Status {
-public:
-    Status() = default;  // ok
-    Status(FileError error)
-        : error_(std::move(error))
-    {
-    }
-
-    bool ok() const { return !error_.has_value(); }
-    const FileError& error() const { return *error_; }  // only when !ok()
-
-private:
-    std::optional<FileError> error_;
-};
+using Result = platform::Result<T, FileError>;
 
 // Refused as too large beyond this many bytes; a worksheet is a few hundred.
 // A preview of one unbroken line this long takes about half a second to show
@@ -79,23 +66,23 @@ enum class OnUnrepresentable { Refuse, Substitute };
 // a text with CR LF it is part of its line and stays). Text that CP932
 // cannot hold is refused (Kind::Unrepresentable) and nothing is written,
 // unless Substitute.
-Status writeText(const QString& path, const QString& text,
-                 OnUnrepresentable onUnrepresentable = OnUnrepresentable::Refuse,
-                 TextEncoding encoding = TextEncoding::Cp932);
+[[nodiscard]] Status writeText(const QString& path, const QString& text,
+                               OnUnrepresentable onUnrepresentable = OnUnrepresentable::Refuse,
+                               TextEncoding encoding = TextEncoding::Cp932);
 
 // The bytes writeText writes for a text (line ends CR LF, one more CR LF).
 QByteArray fileBytesOf(const QString& text, TextEncoding encoding = TextEncoding::Cp932,
                        QString* unrepresentable = nullptr);
-Status writeFileBytes(const QString& path, const QByteArray& bytes);
+[[nodiscard]] Status writeFileBytes(const QString& path, const QByteArray& bytes);
 
 // Append one line and CR LF; creates the file when absent (with the UTF-8
 // byte-order mark first, for Utf8WithBom). Characters CP932 cannot hold
 // become "?" (the line was read from a file). A failed append leaves the
 // file as it was; a link at the path is refused.
-Status appendLine(const QString& path, const QString& line, TextEncoding encoding = TextEncoding::Cp932);
+[[nodiscard]] Status appendLine(const QString& path, const QString& line, TextEncoding encoding = TextEncoding::Cp932);
 
-Status renameFile(const QString& from, const QString& to);
-Status deleteFile(const QString& path);  // a missing file is a failure
+[[nodiscard]] Status renameFile(const QString& from, const QString& to);
+[[nodiscard]] Status deleteFile(const QString& path);  // a missing file is a failure
 bool fileExists(const QString& path);  // a regular file (not a folder)
 bool entryExists(const QString& path);  // anything, a dangling link included
 

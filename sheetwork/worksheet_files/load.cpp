@@ -16,9 +16,9 @@ Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& f
     [[maybe_unused]] const Status noScratchFile = deleteFile(joinPath(working, kScratchFileName));
 
     Result<FileText> read = readWholeText(joinPath(dataFolder, fileName));
-    if (std::holds_alternative<FileError>(read))
+    if (!read.ok())
         return read;
-    const FileText& file = std::get<FileText>(read);
+    const FileText& file = read.value();
     // The text came from a file: only bytes that were invalid there can fail
     // to go back, and they must not stop the load. A UTF-8 file's buffer is
     // UTF-8 too, so no character is lost on the way to paper.

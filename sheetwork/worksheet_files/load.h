@@ -12,7 +12,7 @@ namespace worksheet {
 // the file's encoding, in which the editor saves it back. The working files
 // lie in the data folder, unless workingFolder names another (command-line
 // printing from a folder it cannot write).
-Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName,
-                                     const QString& workingFolder = {});
+[[nodiscard]] Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& fileName,
+                                                   const QString& workingFolder = {});
 
 }  // namespace worksheet

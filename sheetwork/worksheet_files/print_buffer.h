@@ -23,7 +23,7 @@ namespace worksheet {
 inline constexpr std::chrono::milliseconds kFolderLockWait{30000};
 
 // Empty when another run held the folder all that time.
-std::unique_ptr<platform::FolderLock> lockWorkingFiles(const QString& folder);
+[[nodiscard]] std::unique_ptr<platform::FolderLock> lockWorkingFiles(const QString& folder);
 FileError folderBusy(const QString& folder);
 
 void rememberPrintBuffer(const QString& folder, const QByteArray& bytes);
@@ -31,6 +31,6 @@ void forgetPrintBuffer(const QString& folder);
 
 // The print buffer of the folder from its first line: as this program wrote
 // it last, else as the file holds it.
-Result<std::unique_ptr<LineReader>> openPrintBuffer(const QString& folder);
+[[nodiscard]] Result<std::unique_ptr<LineReader>> openPrintBuffer(const QString& folder);
 
 }  // namespace worksheet

@@ -51,7 +51,7 @@ public:
     {
         writeDataFile(name, lines);
         const auto loaded = worksheet::loadIntoPrintBuffer(path(), name);
-        ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(loaded));
+        ASSERT_TRUE(loaded.ok());
     }
 
     QString bufferPath() const { return dir_.filePath(worksheet::kPrintBufferName); }

@@ -27,8 +27,8 @@ const Layout kLayout2{"Module3", Module3::PrintSheetText, Module3::DrawSheetFram
 std::unique_ptr<worksheet::LineReader> openBuffer(const DataFolder& folder)
 {
     auto opened = worksheet::LineReader::open(folder.bufferPath());
-    EXPECT_TRUE(std::holds_alternative<std::unique_ptr<worksheet::LineReader>>(opened));
-    return std::move(std::get<std::unique_ptr<worksheet::LineReader>>(opened));
+    EXPECT_TRUE(opened.ok());
+    return std::move(opened).value();
 }
 
 float at(double base, double f)

@@ -177,7 +177,7 @@ TEST_F(PreviewTest, PrinterMarginsMoveTheSheetOnThePreviewPage)
     const QString sheet = QDir(folder).filePath("sheet.dat");
     ASSERT_TRUE(kit_test::writeBytes(
         sheet, sheet_fixture::dataFileBytes(worksheetLines(QStringLiteral("３年　漢字テスト　１　たしかめよう")))));
-    ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
+    ASSERT_TRUE(worksheet::loadIntoPrintBuffer(folder, "sheet.dat").ok());
     const printing::PrintSettings settings{folder, {false, false, true, false}, 1, 1, 0, {}};
     const auto plain = preview::PreviewPages::make(settings, std::nullopt);
     const auto moved = preview::PreviewPages::make(settings, std::nullopt, QMarginsF(5, 3, 5, 3));
@@ -240,7 +240,7 @@ TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
     QString longHeading = QStringLiteral("３年　漢字テスト　１　たしかめよう");
     ASSERT_TRUE(kit_test::writeBytes(QDir(folder).filePath("sheet.dat"),
                                      sheet_fixture::dataFileBytes(worksheetLines(longHeading))));
-    ASSERT_TRUE(std::holds_alternative<worksheet::FileText>(worksheet::loadIntoPrintBuffer(folder, "sheet.dat")));
+    ASSERT_TRUE(worksheet::loadIntoPrintBuffer(folder, "sheet.dat").ok());
     main_window::DrillMain window(services);
     window.show();
 

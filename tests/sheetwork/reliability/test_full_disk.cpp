@@ -60,8 +60,7 @@ TEST(FullDisk, EveryWritePathKeepsTheOldBytesLeavesNoTemporaryFileAndSaysSo)
          {{"a.dat", newSheet}, {"drill.da1", oldBuffer}},
          [](const SmallDisk& disk) {
              const auto loaded = worksheet::loadIntoPrintBuffer(disk.path(), "a.dat");
-             const auto* error = std::get_if<worksheet::FileError>(&loaded);
-             return Reported{error != nullptr, error ? worksheet::describe(*error) : QString()};
+             return Reported{!loaded.ok(), loaded.ok() ? QString() : worksheet::describe(loaded.error())};
          },
          {{"a.dat", newSheet}, {"drill.da1", oldBuffer}}},
         {"print buffer of a command-line load",

@@ -70,10 +70,9 @@ TEST_F(SpecialFiles, DataFilesThatAreNotRegularFilesAreRefusedAtOnce)
         QElapsedTimer clock;
         clock.start();
         const auto loaded = worksheet::loadIntoPrintBuffer(dir.path(), name);
-        const auto* error = std::get_if<worksheet::FileError>(&loaded);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->kind, worksheet::FileError::Kind::NotRegular);
-        EXPECT_TRUE(worksheet::describe(*error).contains(kNotRegular));
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.error().kind, worksheet::FileError::Kind::NotRegular);
+        EXPECT_TRUE(worksheet::describe(loaded.error()).contains(kNotRegular));
 
         const Outcome run = runCli({"--print", "--pdf", outside.filePath("out.pdf"), path(name)}, 10000);
         EXPECT_TRUE(run.finished);
@@ -142,7 +141,7 @@ TEST_F(SpecialFiles, LinksAsWorkingFilesAreReplacedNeverWrittenThrough)
     // drill.da1 pointing outside: the load replaces the link.
     ASSERT_TRUE(writeBytes(victim, precious));
     ASSERT_TRUE(QFile::link(victim, path("drill.da1")));
-    ASSERT_FALSE(std::holds_alternative<worksheet::FileError>(worksheet::loadIntoPrintBuffer(dir.path(), "good.dat")));
+    ASSERT_TRUE(worksheet::loadIntoPrintBuffer(dir.path(), "good.dat").ok());
     EXPECT_EQ(readBytes(victim), precious);
     EXPECT_FALSE(QFileInfo(path("drill.da1")).isSymLink());
     EXPECT_EQ(readBytes(path("drill.da1")), sheetBytes(QStringLiteral("よい見出し")) + "\r\n");

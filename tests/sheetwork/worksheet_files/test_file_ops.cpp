@@ -40,8 +40,8 @@ std::optional<FileError::Kind> kindOf(const Status& status)
 template <typename T>
 std::optional<FileError::Kind> errorKindOf(const Result<T>& result)
 {
-    if (auto* error = std::get_if<FileError>(&result))
-        return error->kind;
+    if (!result.ok())
+        return result.error().kind;
     return std::nullopt;
 }
 
@@ -63,11 +63,11 @@ TEST_F(FileOps, ReadWholeEndsEveryLineWithCrLfWhateverEndedItAndLineReaderGivesT
         ASSERT_TRUE(writeBytes(path(u"data.dat"_s), entry.bytes));
         const auto text = readWholeText(path(u"data.dat"_s));
         ASSERT_FALSE(errorKindOf(text)) << entry.bytes.toHex().toStdString();
-        EXPECT_EQ(std::get<FileText>(text).text, entry.text) << entry.bytes.toHex().toStdString();
+        EXPECT_EQ(text.value().text, entry.text) << entry.bytes.toHex().toStdString();
 
         auto opened = LineReader::open(path(u"data.dat"_s));
         ASSERT_FALSE(errorKindOf(opened));
-        auto& reader = *std::get<std::unique_ptr<LineReader>>(opened);
+        auto& reader = *opened.value();
         QString again;
         while (const auto line = reader.nextLine())
             again += *line + u"\r\n"_s;
@@ -81,7 +81,7 @@ TEST_F(FileOps, LineReaderCountsTheLinesReadStrictlyForward)
     ASSERT_TRUE(writeBytes(path(u"data.dat"_s), "one\r\n\r\nthree"));
     auto opened = LineReader::open(path(u"data.dat"_s));
     ASSERT_FALSE(errorKindOf(opened));
-    auto& reader = *std::get<std::unique_ptr<LineReader>>(opened);
+    auto& reader = *opened.value();
     EXPECT_EQ(reader.linesRead(), 0);
     EXPECT_EQ(reader.nextLine(), u"one"_s);
     EXPECT_EQ(reader.nextLine(), QString());
@@ -134,7 +134,7 @@ TEST_F(FileOps, ATeachersFileReadAndWrittenBackKeepsItsBytesAndGainsOneEmptyLine
     ASSERT_TRUE(writeBytes(path(u"teacher.dat"_s), teachersFile));
     const auto text = readWholeText(path(u"teacher.dat"_s));
     ASSERT_FALSE(errorKindOf(text));
-    ASSERT_TRUE(writeText(path(u"teacher.dat"_s), std::get<FileText>(text).text).ok());
+    ASSERT_TRUE(writeText(path(u"teacher.dat"_s), text.value().text).ok());
     EXPECT_EQ(readBytes(path(u"teacher.dat"_s)), teachersFile + "\r\n");
 }
 

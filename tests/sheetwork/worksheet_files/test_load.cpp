@@ -52,12 +52,12 @@ TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile)
         ASSERT_TRUE(writeBytes(path(u"sheet.dat"_s), entry.file));
 
         const auto text = loadIntoPrintBuffer(dir_.path(), u"sheet.dat"_s);
-        ASSERT_TRUE(std::holds_alternative<FileText>(text)) << entry.name;
+        ASSERT_TRUE(text.ok()) << entry.name;
         EXPECT_EQ(readBytes(path(kPrintBufferName)), entry.buffer) << entry.name;
         EXPECT_FALSE(fileExists(path(kScratchFileName))) << entry.name;
         EXPECT_EQ(readBytes(path(u"sheet.dat"_s)), entry.file) << entry.name;
         // The preview holds the buffer's text but the last CR LF.
-        EXPECT_EQ(encodeCp932(std::get<FileText>(text).text + u"\r\n"_s), entry.buffer) << entry.name;
+        EXPECT_EQ(encodeCp932(text.value().text + u"\r\n"_s), entry.buffer) << entry.name;
     }
 }
 
@@ -96,16 +96,16 @@ TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter)
     for (const auto& entry : cases) {
         ASSERT_TRUE(writeBytes(path(u"sheet.txt"_s), entry.file));
         const auto loaded = loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s);
-        ASSERT_TRUE(std::holds_alternative<FileText>(loaded)) << entry.name;
-        EXPECT_EQ(std::get<FileText>(loaded).text, entry.preview) << entry.name;
-        EXPECT_EQ(std::get<FileText>(loaded).encoding, entry.encoding) << entry.name;
+        ASSERT_TRUE(loaded.ok()) << entry.name;
+        EXPECT_EQ(loaded.value().text, entry.preview) << entry.name;
+        EXPECT_EQ(loaded.value().encoding, entry.encoding) << entry.name;
         EXPECT_EQ(readBytes(path(kPrintBufferName)), entry.buffer) << entry.name;
         EXPECT_EQ(readBytes(path(u"sheet.txt"_s)), entry.file) << entry.name;
 
         // The print job reads the buffer's lines as the preview shows them.
         auto opened = LineReader::open(path(kPrintBufferName));
-        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<LineReader>>(opened)) << entry.name;
-        auto& buffer = *std::get<std::unique_ptr<LineReader>>(opened);
+        ASSERT_TRUE(opened.ok()) << entry.name;
+        auto& buffer = *opened.value();
         QString printed;
         while (const auto line = buffer.nextLine())
             printed += *line + u"\r\n"_s;
@@ -120,7 +120,7 @@ TEST_F(Load, WorksWithoutAScratchFileAndReplacesTheOldBuffer)
 {
     ASSERT_TRUE(writeBytes(path(kPrintBufferName), "old buffer\r\n\r\n"));
     ASSERT_TRUE(writeBytes(path(u"sheet.txt"_s), "new"));
-    ASSERT_TRUE(std::holds_alternative<FileText>(loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s)));
+    ASSERT_TRUE(loadIntoPrintBuffer(dir_.path(), u"sheet.txt"_s).ok());
     EXPECT_EQ(readBytes(path(kPrintBufferName)), QByteArray("new\r\n\r\n"));
 }
 
@@ -137,8 +137,8 @@ TEST_F(Load, AMissingOrOversizedFileIsReportedAndTheBufferIsLeftAlone)
     };
     for (const auto& entry : cases) {
         const auto result = loadIntoPrintBuffer(dir_.path(), entry.name);
-        ASSERT_TRUE(std::holds_alternative<FileError>(result));
-        EXPECT_EQ(std::get<FileError>(result).kind, entry.kind);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind, entry.kind);
         EXPECT_EQ(readBytes(path(kPrintBufferName)), QByteArray("old buffer\r\n\r\n"));
     }
 }
