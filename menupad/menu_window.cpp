@@ -266,7 +266,7 @@ void MenuWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!writeMinimiseOption(settingsFilePath(programFolder_), minimiseOption()))
+    if (!writeMinimiseOption(settingsFilePath(programFolder_), minimiseOption()).ok())
         presentMessage(kSettingsNotSavedMessage);
     event->accept();
 }

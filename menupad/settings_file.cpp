@@ -34,10 +34,9 @@ QByteArray readStartOfRegularFile(const QString& path)
     return file.readLine(kLongestLine);
 }
 
-void setError(QString* error, const QString& text)
+platform::Status<QString> failure(const QString& reason)
 {
-    if (error)
-        *error = text;
+    return reason;
 }
 
 }  // namespace
@@ -64,13 +63,11 @@ QByteArray settingsFileContent(int option)
     return " " + QByteArray::number(option) + " \r\n";
 }
 
-bool writeMinimiseOption(const QString& path, int option, QString* error)
+platform::Status<QString> writeMinimiseOption(const QString& path, int option)
 {
     const QFileInfo existing(path);
-    if (existing.exists() && !existing.isFile()) {
-        setError(error, QStringLiteral("%1 is not a regular file").arg(path));
-        return false;
-    }
+    if (existing.exists() && !existing.isFile())
+        return failure(QStringLiteral("%1 is not a regular file").arg(path));
     QSaveFile file(path);
     // A kit folder the teacher may not write to, with a settings file she may:
     // the file is written in place (still checked below).
@@ -80,19 +77,17 @@ bool writeMinimiseOption(const QString& path, int option, QString* error)
     // that fails inside commit() is not reported by it, so the empty
     // temporary file would replace the old one.
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
-        setError(error, file.errorString());
+        const QString reason = file.errorString();
         // commit() after cancelWriting() removes the temporary file; written
         // in place, it only closes the file, where dropping the unfinished
         // QSaveFile would remove the target itself.
         file.cancelWriting();
         file.commit();
-        return false;
+        return failure(reason);
     }
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return failure(file.errorString());
+    return {};
 }
 
 }  // namespace menupad

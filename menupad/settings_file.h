@@ -1,6 +1,8 @@
 #pragma once
 // "menupad.set" beside the program: one line with the minimise option.
 
+#include "platform/result/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,8 +21,8 @@ QByteArray settingsFileContent(int option);
 // Replaces the file through a temporary file and a rename, so a failed
 // write leaves the old file whole and no temporary file behind. Where the
 // folder takes no new file but the file is writable, writes it in place.
-// Anything but a regular file in its place is left alone. False, with a
-// reason, when any step fails.
-bool writeMinimiseOption(const QString& path, int option, QString* error = nullptr);
+// Anything but a regular file in its place is left alone. When any step
+// fails, the error() is the reason.
+[[nodiscard]] platform::Status<QString> writeMinimiseOption(const QString& path, int option);
 
 }  // namespace menupad

@@ -74,7 +74,7 @@ TEST(SettingsFile, WritingReplacesTheFileWithBlankDigitBlankCrLf)
     old.write(" 1 \r\nan old second line that must go\r\n");
     old.close();
     for (int option : {0, 1, 2}) {
-        ASSERT_TRUE(writeMinimiseOption(path, option));
+        ASSERT_TRUE(writeMinimiseOption(path, option).ok());
         EXPECT_EQ(readBytes(path), " " + QByteArray::number(option) + " \r\n");
         EXPECT_EQ(readMinimiseOption(path), option);
     }
@@ -87,9 +87,9 @@ TEST(SettingsFile, AWriteThatCannotBeMadeFailsWithAReason)
     QFile plain(folder.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    QString reason;
-    EXPECT_FALSE(writeMinimiseOption(settingsFilePath(plain.fileName()), 1, &reason));
-    EXPECT_FALSE(reason.isEmpty());
+    const auto written = writeMinimiseOption(settingsFilePath(plain.fileName()), 1);
+    ASSERT_FALSE(written.ok());
+    EXPECT_FALSE(written.error().isEmpty());
 }
 
 namespace {
@@ -152,9 +152,9 @@ TEST(SettingsFile, OnAFullDiskTheOldFileStaysAndNoTemporaryFileIsLeft)
     ASSERT_TRUE(kit_test::writeBytes(path, " 1 \r\n"));
     disk.fill();
 
-    QString reason;
-    EXPECT_FALSE(writeMinimiseOption(path, 0, &reason));
-    EXPECT_FALSE(reason.isEmpty());
+    const auto written = writeMinimiseOption(path, 0);
+    ASSERT_FALSE(written.ok());
+    EXPECT_FALSE(written.error().isEmpty());
     EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
     EXPECT_EQ(disk.entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("menupad.set")}));
 }
@@ -200,7 +200,7 @@ TEST(SettingsFile, AFifoDeviceOrFolderInItsPlaceIsNeitherWaitedOnNorWritten)
             QFile reader(path);
             reader.open(QIODevice::ReadOnly);
         }
-        EXPECT_FALSE(write.get());
+        EXPECT_FALSE(write.get().ok());
         const QFileInfo after(path);
         EXPECT_EQ(after.isDir(), before.isDir());
         EXPECT_EQ(after.isSymLink(), before.isSymLink());
@@ -224,14 +224,14 @@ TEST(SettingsFile, AFolderThatTakesNoNewFileHasItsWritableSettingsFileWrittenInP
         ActingAsOrdinaryUser nobody;
         ASSERT_FALSE(QFile(folder.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
             << "the folder still takes new files";
-        EXPECT_TRUE(writeMinimiseOption(path, 1));
+        EXPECT_TRUE(writeMinimiseOption(path, 1).ok());
         EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
     }
     // Neither the folder nor the file writable: nothing changes, and it says so.
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     {
         ActingAsOrdinaryUser nobody;
-        EXPECT_FALSE(writeMinimiseOption(path, 2));
+        EXPECT_FALSE(writeMinimiseOption(path, 2).ok());
         EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
