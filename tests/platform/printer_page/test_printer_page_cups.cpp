@@ -76,6 +76,18 @@ void printSheet(platform::PrinterPage& page, const QString& text)
     page.line(platform::LineMode::Segment, 15, 15, 160, 15, 0);
 }
 
+// The same sheet written straight to a PDF file on A4: what the paper is
+// compared with.
+QString printSheetToPdf(const QTemporaryDir& folder, const QString& text)
+{
+    const QString pdf = folder.filePath("same.pdf");
+    auto pdfPage = QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
+    printSheet(*pdfPage, text);
+    pdfPage->endDocument();
+    pdfPage->commit();
+    return pdf;
+}
+
 TEST(CupsQueue, PdfQueueCompletesTheJobWithTwoCopies)
 {
     auto page = QtPrinterPage::forPrinter("kitpdf");
@@ -98,11 +110,7 @@ TEST(CupsQueue, PdfQueueCompletesTheJobWithTwoCopies)
     queueLayout.setUnits(QPageLayout::Millimeter);
     ASSERT_EQ(queueLayout.minimumMargins(), QMarginsF());
     QTemporaryDir pdfFolder;
-    const QString pdf = pdfFolder.filePath("same.pdf");
-    auto pdfPage = QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
-    printSheet(*pdfPage, "印刷のテスト、二部。");
-    pdfPage->endDocument();
-    pdfPage->commit();
+    const QString pdf = printSheetToPdf(pdfFolder, "印刷のテスト、二部。");
     const readback::Raster expected = readback::rasterize(pdf, 1, 508, QRectF(0, 0, 210, 60));
     const QRectF expectedRule = readback::inkBox(expected, QRectF(60, 0, 1, 25));
     EXPECT_NEAR(expectedRule.center().y(), 15, 0.1);
@@ -148,11 +156,7 @@ TEST(CupsQueue, HardwareMarginsMoveTheSheetByExactlyThoseMargins)
     ASSERT_TRUE(facts && facts->state == IPP_JSTATE_COMPLETED);
 
     QTemporaryDir pdfFolder;
-    const QString pdf = pdfFolder.filePath("same.pdf");
-    auto pdfPage = QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
-    printSheet(*pdfPage, "余白のあるプリンター");
-    pdfPage->endDocument();
-    pdfPage->commit();
+    const QString pdf = printSheetToPdf(pdfFolder, "余白のあるプリンター");
 
     const QString spooled = spooledPdfOf(jobId);
     ASSERT_FALSE(spooled.isEmpty());
