@@ -48,32 +48,32 @@ for program in /usr/bin/sheetwork /usr/bin/menupad; do
     [ -x "$program" ] || fail "$program is not installed"
 done
 
-step "sheetwork --print --pdf of each installed sample"
-mkdir -p "$scratch/print" "$scratch/print.run"
+step "sheetwork --print --pdf of the installed sample bank, every sheet in one PDF"
 # A session's runtime folder, as a teacher's login has; without one Qt
 # says so on stderr, and stderr must stay empty.
+mkdir -p "$scratch/print.run"
 chmod 700 "$scratch/print.run"
 export XDG_RUNTIME_DIR=$scratch/print.run
-samples=(/usr/share/sheetwork/samples/*.txt)
-[ ${#samples[@]} -ge 6 ] || fail "expected the six sample sheets, found ${#samples[@]}"
+[ -s /usr/share/sheetwork/samples/目次.html ] || fail "no 目次.html in /usr/share/sheetwork/samples"
+mapfile -t samples < <(find /usr/share/sheetwork/samples -name '*.txt' | sort)
+[ ${#samples[@]} -ge 100 ] || fail "expected the bank of 100 or more sample sheets, found ${#samples[@]}"
+# The command line writes the print buffer beside the data file, so the
+# bank is printed from a copy, as from the teacher's folder.
+cp -r /usr/share/sheetwork/samples "$scratch/print"
+mapfile -t copies < <(find "$scratch/print" -name '*.txt' | sort)
+pdf="$scratch/bank.pdf"
+env -u DISPLAY sheetwork --print --pdf "$pdf" "${copies[@]}" 2>"$scratch/print.stderr" ||
+    fail "sheetwork --print of the bank: $(cat "$scratch/print.stderr")"
+[ ! -s "$scratch/print.stderr" ] || fail "sheetwork --print of the bank warned: $(cat "$scratch/print.stderr")"
+# The first line of each sheet, compared without blanks and line ends:
+# pdftotext may give the words of one vertical line on lines of their own.
+text=$(pdftotext "$pdf" - | sed 's/　//g; s/ //g' | tr -d '\n\f')
 for sample in "${samples[@]}"; do
-    # The command line writes the print buffer beside the data file, so the
-    # sample is printed from a copy, as from the teacher's folder.
-    cp "$sample" "$scratch/print/"
-    copy="$scratch/print/$(basename "$sample")"
-    pdf="$scratch/print/$(basename "$sample" .txt).pdf"
-    env -u DISPLAY sheetwork --print --pdf "$pdf" "$copy" 2>"$scratch/print/stderr" ||
-        fail "sheetwork --print $sample: $(cat "$scratch/print/stderr")"
-    [ ! -s "$scratch/print/stderr" ] || fail "sheetwork --print $sample warned: $(cat "$scratch/print/stderr")"
-    [ -s "$pdf" ] || fail "empty PDF for $sample"
-    # The first line of the sheet, compared without blanks and line ends:
-    # pdftotext may give the words of one vertical line on lines of their own.
     heading=$(iconv -f CP932 -t UTF-8 "$sample" | sed -n '1{s/\r$//; s/　//g; s/ //g; p}')
     [ -n "$heading" ] || fail "no heading line in $sample"
-    text=$(pdftotext "$pdf" - | sed 's/　//g; s/ //g' | tr -d '\n\f')
     grep -qF "$heading" <<<"$text" || fail "heading '$heading' of $sample not in the PDF's text"
-    echo "$(basename "$sample"): $(stat -c %s "$pdf") bytes, heading '$heading' found"
 done
+echo "${#samples[@]} sheets in $(stat -c %s "$pdf") bytes of PDF, every heading found"
 
 # A first start in a fresh home, under Xvfb: the window is mapped, the
 # home folder is filled, then the program is asked to end.
@@ -131,7 +131,7 @@ first_start sheetwork "Torimaru　Sheetwork" "$home" || fail "sheetwork did not 
 found=$(find "$home/漢字テスト/見本" -name '*.txt' | wc -l)
 [ "$found" -eq ${#samples[@]} ] || fail "expected ${#samples[@]} samples in ~/漢字テスト/見本, found $found"
 ls -la "$home/漢字テスト/見本"
-[ "$(cat "$home.cwd")" = "$home/漢字テスト/見本" ] ||
-    fail "sheetwork started in $(cat "$home.cwd"), not in the samples folder"
+[ "$(cat "$home.cwd")" = "$home/漢字テスト/見本/1年" ] ||
+    fail "sheetwork started in $(cat "$home.cwd"), not in the first grade's samples"
 
 step "The packages work"

@@ -24,6 +24,7 @@ test_packages=(
     xvfb xauth
     clang libclang-rt-14-dev clang-format
     lintian x11-utils
+    mecab mecab-ipadic-utf8 libmecab-dev
 )
 package_packages=(
     dpkg-dev file

@@ -33,4 +33,17 @@ bool copyFolderFiles(const QDir& from, const QDir& to)
     return true;
 }
 
+bool copyFolderTree(const QDir& from, const QDir& to)
+{
+    if (!copyFolderFiles(from, to))
+        return false;
+    for (const QFileInfo& folder :
+         from.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        if (!to.mkdir(folder.fileName())
+            || !copyFolderTree(QDir(folder.filePath()), QDir(to.filePath(folder.fileName()))))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -18,4 +18,8 @@ namespace platform {
 // Copies the regular files directly in `from` (no sub-folders) into `to`.
 [[nodiscard]] bool copyFolderFiles(const QDir& from, const QDir& to);
 
+// Copies the regular files of `from` and of its sub-folders, at any depth,
+// into `to`, making the sub-folders there. Links are not followed.
+[[nodiscard]] bool copyFolderTree(const QDir& from, const QDir& to);
+
 }  // namespace platform

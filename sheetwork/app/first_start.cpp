@@ -14,7 +14,7 @@ bool copySamples(const QDir& from, const QString& samplesPath)
     if (!QDir().mkpath(QFileInfo(samplesPath).absolutePath()))
         return false;
     return platform::makeWholeFolder(samplesPath,
-                                     [&from](const QDir& samples) { return platform::copyFolderFiles(from, samples); });
+                                     [&from](const QDir& samples) { return platform::copyFolderTree(from, samples); });
 }
 
 }  // namespace
@@ -37,7 +37,10 @@ FirstStart prepareFirstStart(const QString& programDir, const QString& homeDir)
                 QStringLiteral("見本のシートを「%1」にコピーできませんでした。\n"
                                "ホームフォルダの空き容量と、同じ名前のファイルがないかを確かめて下さい。")
                     .arg(QDir::toNativeSeparators(target))};
-    return {target, {}};
+    // The first grade's sheets, so the first window lists sheets to print;
+    // the folder list shows the other grades beside it.
+    const QString firstGrade = QDir(target).filePath(kFirstGradeFolderName);
+    return {QFileInfo(firstGrade).isDir() ? firstGrade : target, {}};
 }
 
 }  // namespace sheetwork_app

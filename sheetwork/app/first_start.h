@@ -1,9 +1,10 @@
 #pragma once
-// The first start of the installed program: the sample sheets of the
-// package are copied into the teacher's home, ~/漢字テスト/見本, and the
-// program starts there, so the first thing a teacher sees is a sheet that
-// prints. Later starts, and a program that is not installed (a build tree),
-// start as before.
+// The first start of the program: the bank of sample sheets beside it
+// (share/sheetwork/samples, laid out so by the package and by the build) is
+// copied into the teacher's home, ~/漢字テスト/見本, one folder per grade,
+// and the program starts in its first grade, so the first thing a teacher
+// sees is a list of sheets that print. Later starts, and a program without
+// the bank beside it, start as before.
 
 #include <QString>
 
@@ -11,6 +12,7 @@ namespace sheetwork_app {
 
 inline const QString kTestsFolderName = QStringLiteral("漢字テスト");
 inline const QString kSamplesFolderName = QStringLiteral("見本");
+inline const QString kFirstGradeFolderName = QStringLiteral("1年");
 
 // <prefix>/share/sheetwork/samples beside <prefix>/bin.
 QString installedSamplesFolder(const QString& programDir);

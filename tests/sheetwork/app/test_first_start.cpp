@@ -2,6 +2,7 @@
 #include "tests/support/file_bytes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,9 +15,28 @@ namespace {
 
 using kit_test::readBytes;
 
+// Every file of the bank as the build lays it out, by its path from the
+// bank's root ("1年/01.txt", "目次.html").
 QStringList shippedSamples()
 {
-    return QDir(SHEETWORK_SAMPLES_DIR).entryList(QDir::Files, QDir::Name);
+    const QDir root(SHEETWORK_SAMPLES_DIR);
+    QStringList paths;
+    QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths << root.relativeFilePath(files.next());
+    paths.sort();
+    return paths;
+}
+
+QStringList filesBelow(const QString& folder)
+{
+    const QDir root(folder);
+    QStringList paths;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths << root.relativeFilePath(files.next());
+    paths.sort();
+    return paths;
 }
 
 // A prefix laid out as the package installs sheetwork, with the samples
@@ -28,10 +48,12 @@ protected:
         ASSERT_TRUE(root_.isValid());
         const QDir root(root_.path());
         ASSERT_TRUE(root.mkpath("usr/bin") && root.mkpath("usr/share/sheetwork/samples") && root.mkpath("home"));
-        ASSERT_EQ(shippedSamples().size(), 6);
-        for (const QString& name : shippedSamples())
-            ASSERT_TRUE(QFile::copy(QDir(SHEETWORK_SAMPLES_DIR).filePath(name),
-                                    root.filePath("usr/share/sheetwork/samples/" + name)));
+        ASSERT_GE(shippedSamples().size(), 100);
+        for (const QString& path : shippedSamples()) {
+            const QString installed = root.filePath("usr/share/sheetwork/samples/" + path);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).absolutePath()));
+            ASSERT_TRUE(QFile::copy(QDir(SHEETWORK_SAMPLES_DIR).filePath(path), installed));
+        }
     }
     QString programDir() const { return root_.filePath("usr/bin"); }
     QString home() const { return root_.filePath("home"); }
@@ -43,15 +65,15 @@ private:
 
 }  // namespace
 
-TEST_F(InstalledSheetwork, FirstStartCopiesTheSamplesAndStartsThere)
+TEST_F(InstalledSheetwork, FirstStartCopiesTheWholeBankAndStartsInTheFirstGrade)
 {
     const FirstStart first = prepareFirstStart(programDir(), home());
     EXPECT_TRUE(first.problem.isEmpty()) << first.problem.toStdString();
-    EXPECT_EQ(first.startFolder, samples());
-    EXPECT_EQ(QDir(samples()).entryList(QDir::Files, QDir::Name), shippedSamples());
-    for (const QString& name : shippedSamples())
-        EXPECT_EQ(readBytes(samples() + "/" + name), readBytes(QDir(SHEETWORK_SAMPLES_DIR).filePath(name)))
-            << name.toStdString();
+    EXPECT_EQ(first.startFolder, samples() + "/1年");
+    EXPECT_EQ(filesBelow(samples()), shippedSamples());
+    for (const QString& path : shippedSamples())
+        EXPECT_EQ(readBytes(samples() + "/" + path), readBytes(QDir(SHEETWORK_SAMPLES_DIR).filePath(path)))
+            << path.toStdString();
     EXPECT_TRUE(QFileInfo(samples()).isWritable());
     EXPECT_EQ(QDir(home() + "/漢字テスト").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"見本"});
@@ -60,14 +82,14 @@ TEST_F(InstalledSheetwork, FirstStartCopiesTheSamplesAndStartsThere)
 TEST_F(InstalledSheetwork, LaterStartsLeaveTheTeachersSheetsAlone)
 {
     ASSERT_FALSE(prepareFirstStart(programDir(), home()).startFolder.isEmpty());
-    ASSERT_TRUE(kit_test::writeBytes(samples() + "/1年.txt", "edited by the teacher\r\n"));
-    QFile::remove(samples() + "/2年.txt");
+    ASSERT_TRUE(kit_test::writeBytes(samples() + "/1年/01.txt", "edited by the teacher\r\n"));
+    QFile::remove(samples() + "/2年/01.txt");
 
     const FirstStart later = prepareFirstStart(programDir(), home());
     EXPECT_TRUE(later.startFolder.isEmpty());
     EXPECT_TRUE(later.problem.isEmpty());
-    EXPECT_EQ(readBytes(samples() + "/1年.txt"), QByteArray("edited by the teacher\r\n"));
-    EXPECT_FALSE(QFileInfo::exists(samples() + "/2年.txt"));
+    EXPECT_EQ(readBytes(samples() + "/1年/01.txt"), QByteArray("edited by the teacher\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(samples() + "/2年/01.txt"));
 }
 
 TEST_F(InstalledSheetwork, AFileInTheWayIsReportedAndLeftAlone)

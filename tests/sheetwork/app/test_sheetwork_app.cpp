@@ -19,6 +19,7 @@ protected:
         ASSERT_TRUE(runtime.isValid());
         ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         ASSERT_TRUE(work.isValid());
+        ASSERT_TRUE(home.isValid());
     }
     void TearDown() override
     {
@@ -38,6 +39,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("HOME", home.path());
         if (messageToStderr)
             environment.insert("SHEETWORK_INSTANCE_MESSAGE", "stderr");
         process->setProcessEnvironment(environment);
@@ -60,6 +62,7 @@ protected:
 
     QTemporaryDir runtime;
     QTemporaryDir work;
+    QTemporaryDir home;  // the first start copies the sample bank into it
     std::vector<QProcess*> started;
 };
 

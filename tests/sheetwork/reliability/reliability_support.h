@@ -71,10 +71,13 @@ inline Outcome runCli(const QStringList& arguments, int timeoutMs = 60000)
 // A 64 KB tmpfs of our own. Needs root; the tests skip without it.
 class SmallDisk {
 public:
-    SmallDisk()
+    // 64 KB holds a few sheets; the first start's sample bank needs more.
+    explicit SmallDisk(const QByteArray& size = "64k")
     {
         mounted_ = dir_.isValid()
-            && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+            && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
+                       ("size=" + size + ",mode=0755").constData())
+                == 0;
     }
     ~SmallDisk()
     {

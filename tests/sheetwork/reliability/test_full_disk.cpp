@@ -2,6 +2,7 @@
 // row: the old bytes are kept, no temporary file is left, and the failure is
 // reported.
 
+#include "platform/regular_files/whole_folder.h"
 #include "reliability_support.h"
 #include "sheetwork/app/first_start.h"
 #include "sheetwork/shuffle/shuffle.h"
@@ -173,15 +174,14 @@ TEST(FullDisk, ShuffleRewriteOfTheScratchFileKeepsItsTwentyLines)
 // left (a hidden one either), and the next start, with room again, copies.
 TEST(FullDisk, AFirstStartLeavesNoHalfSamplesFolderAndTheNextStartCopies)
 {
-    SmallDisk disk;
+    SmallDisk disk("1m");
     if (!disk.mounted())
         GTEST_SKIP() << "needs root to mount a tmpfs";
     QTemporaryDir prefix;
     const QDir installed(prefix.path());
     ASSERT_TRUE(installed.mkpath("usr/bin") && installed.mkpath("usr/share/sheetwork/samples"));
-    const QDir shipped(SHEETWORK_SAMPLES_DIR);
-    for (const QString& name : shipped.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(shipped.filePath(name), installed.filePath("usr/share/sheetwork/samples/" + name)));
+    ASSERT_TRUE(
+        platform::copyFolderTree(QDir(SHEETWORK_SAMPLES_DIR), QDir(installed.filePath("usr/share/sheetwork/samples"))));
     const QDir testsFolder(disk.filePath(sheetwork_app::kTestsFolderName));
     ASSERT_TRUE(QDir().mkpath(testsFolder.path()));
     disk.fill();
@@ -194,7 +194,8 @@ TEST(FullDisk, AFirstStartLeavesNoHalfSamplesFolderAndTheNextStartCopies)
     ASSERT_TRUE(QFile::remove(disk.filePath("filler")));
     const auto copied = sheetwork_app::prepareFirstStart(installed.filePath("usr/bin"), disk.path());
     EXPECT_TRUE(copied.problem.isEmpty());
-    EXPECT_EQ(QDir(copied.startFolder).entryList(QDir::Files), shipped.entryList(QDir::Files));
+    EXPECT_EQ(QDir(copied.startFolder).entryList(QDir::Files),
+              QDir(QString(SHEETWORK_SAMPLES_DIR) + "/1年").entryList(QDir::Files));
     EXPECT_EQ(testsFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{sheetwork_app::kSamplesFolderName});
 }
