@@ -1,13 +1,13 @@
 #include "pdf_rendering.h"
 
 #include "platform/regular_files/regular_files.h"
+#include "platform/regular_files/replacement_device.h"
 
 #include "printed_text.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -108,27 +108,23 @@ QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QP
 void writePdfFile(const QString& path, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                   PrintedTextPainter& textPainter, const QString& title)
 {
-    // Never onto a device or through a link into another file: QSaveFile
-    // would replace the one and write into the other.
-    if (const Status<FileFailure> replaceable = checkReplaceable(path, AtLink::Refuse); !replaceable.ok())
-        throw PrinterPageError(QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。")
-                                   .arg(path, replaceable.error().reason)
-                                   .toStdString());
-    QSaveFile file(path);
-    auto fail = [&] {
-        const QString reason = file.error() == QFileDevice::ResourceError ? QStringLiteral("ディスクの空きが足りません")
-                                                                          : file.errorString();
+    auto fail = [&](const FileFailure& failure) {
         throw PrinterPageError(
-            QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。").arg(path, reason).toStdString());
+            QStringLiteral("PDF ファイル「%1」を書き込めません（%2）。").arg(path, failure.reason).toStdString());
     };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    // The pages stream into the file as they are painted. QSaveFile keeps
-    // a failed write in mind, and flushing first surfaces a full disk
-    // before the rename.
-    renderPdf(file, documents, layout, textPainter, title);
-    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit())
-        fail();
+    // Told before any painting. Should the path turn into a link after this
+    // check, the rename at commit replaces the link and writes nothing
+    // through it.
+    if (const Status<FileFailure> replaceable = checkReplaceable(path, AtLink::Refuse); !replaceable.ok())
+        fail(replaceable.error());
+    Result<std::unique_ptr<ReplacementFileDevice>, FileFailure> file = ReplacementFileDevice::create(path);
+    if (!file.ok())
+        fail(file.error());
+    // The pages stream into the file as they are painted; a painting that
+    // throws leaves the file unnamed, and it is removed.
+    renderPdf(*file.value(), documents, layout, textPainter, title);
+    if (const Status<FileFailure> committed = file.value()->commit(); !committed.ok())
+        fail(committed.error());
 }
 
 }  // namespace platform

@@ -21,9 +21,10 @@ void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& docume
 QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                      PrintedTextPainter& textPainter, const QString& title);
 
-// Streams the PDF into a file beside path and renames it over path; throws
-// PrinterPageError and leaves any earlier file untouched on failure. A path
-// that is a link, a folder or a device is refused.
+// Streams the PDF into a new file beside path and renames it over path;
+// throws PrinterPageError and leaves any earlier file untouched on failure.
+// A path that is a link, a folder or a device is refused; nothing is ever
+// written through a link.
 void writePdfFile(const QString& path, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                   PrintedTextPainter& textPainter, const QString& title);
 

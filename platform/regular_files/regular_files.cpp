@@ -2,12 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -76,6 +77,7 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
     // Closes now and reports the close, which is where some file systems
     // tell of a failed write.
     int close()
@@ -90,10 +92,8 @@ private:
 };
 
 // 0 or errno.
-int writeAll(int fd, const QByteArray& bytes)
+int writeAll(int fd, const char* data, qint64 left)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
         if (written < 0) {
@@ -192,40 +192,99 @@ Status<FileFailure> replaceRegularFile(const QString& path, const QByteArray& by
 {
     if (Status<FileFailure> replaceable = checkReplaceable(path, atLink); !replaceable.ok())
         return replaceable;
-    const QByteArray native = nativePath(path);
-    // A replaced regular file keeps its permissions.
+    Result<std::unique_ptr<ReplacementFile>, FileFailure> created = ReplacementFile::create(path);
+    if (!created.ok())
+        return created.error();
+    ReplacementFile& file = *created.value();
+    if (Status<FileFailure> written = file.write(bytes.constData(), bytes.size()); !written.ok())
+        return written;
+    return file.commit();
+}
+
+Result<std::unique_ptr<ReplacementFile>, FileFailure> ReplacementFile::create(const QString& target)
+{
+    // O_PATH: a folder we may enter and write but not list still serves.
+    Descriptor folder(::open(nativePath(folderOf(target)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid())
+        return failure(Kind::Unwritable, errno);
+    const QByteArray targetName = nativePath(QFileInfo(target).fileName());
     mode_t mode = permissionsForNewFile();
     struct stat old {};
-    if (::lstat(native.constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::fstatat(folder.get(), targetName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
         mode = old.st_mode & 07777;
 
-    // Beside the target, so the rename stays on one file system.
-    QByteArray temporary = nativePath(folderOf(path)) + "/." + nativePath(QFileInfo(path).fileName()) + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.valid())
-        return failure(Kind::Unwritable, errno);
+    // Short whatever the target's name, which may itself be near the limit
+    // of 255 bytes; hidden, and without the extension of any file list.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = ".kit-";
+        for (int i = 0; i < 8; ++i)
+            name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::system()->bounded(36)];
+        Descriptor file(::openat(folder.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 S_IRUSR | S_IWUSR));
+        if (!file.valid() && errno == EEXIST)
+            continue;
+        if (!file.valid())
+            return failure(Kind::Unwritable, errno);
+        std::unique_ptr<ReplacementFile> made(
+            new ReplacementFile(folder.release(), file.release(), std::move(name), targetName));
+        if (::fchmod(made->file_, mode) != 0)
+            return made->abandon(errno).error();
+        return made;
+    }
+    return failure(Kind::Unwritable, EEXIST);
+}
 
-    auto abandon = [&](int error) {
-        fd.close();
-        ::unlink(temporary.constData());
-        return failure(Kind::Unwritable, error);
-    };
-    if (::fchmod(fd.get(), mode) != 0)
-        return abandon(errno);
-    if (const int error = writeAll(fd.get(), bytes))
+ReplacementFile::ReplacementFile(int folder, int file, QByteArray name, QByteArray targetName)
+    : folder_(folder),
+      file_(file),
+      name_(std::move(name)),
+      targetName_(std::move(targetName))
+{
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (file_ >= 0)
+        ::close(file_);
+    if (inFolder_)
+        ::unlinkat(folder_, name_.constData(), 0);
+    ::close(folder_);
+}
+
+Status<FileFailure> ReplacementFile::abandon(int error)
+{
+    if (file_ >= 0)
+        ::close(file_);
+    file_ = -1;
+    ::unlinkat(folder_, name_.constData(), 0);
+    inFolder_ = false;
+    return failure(Kind::Unwritable, error);
+}
+
+Status<FileFailure> ReplacementFile::write(const char* data, qint64 size)
+{
+    if (file_ < 0)
+        return failure(Kind::Unwritable, EBADF);
+    if (const int error = writeAll(file_, data, size))
         return abandon(error);
-    if (::fsync(fd.get()) != 0)
+    return {};
+}
+
+Status<FileFailure> ReplacementFile::commit()
+{
+    if (file_ < 0)
+        return failure(Kind::Unwritable, EBADF);
+    // A full disk may show only here, or at the close.
+    if (::fsync(file_) != 0)
         return abandon(errno);
-    if (const int error = fd.close()) {
-        ::unlink(temporary.constData());
-        return failure(Kind::Unwritable, error);
-    }
+    const int closed = ::close(file_);
+    file_ = -1;
+    if (closed != 0)
+        return abandon(errno);
     // rename() replaces a link itself and never follows it.
-    if (::rename(temporary.constData(), native.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        return failure(Kind::Unwritable, error);
-    }
+    if (::renameat(folder_, name_.constData(), folder_, targetName_.constData()) != 0)
+        return abandon(errno);
+    inFolder_ = false;
     return {};
 }
 
@@ -258,7 +317,7 @@ Status<FileFailure> appendToRegularFile(const QString& path, const QByteArray& b
         return notRegular(opened.st_mode);
 
     const off_t oldLength = opened.st_size;
-    if (const int error = writeAll(fd.get(), bytes)) {
+    if (const int error = writeAll(fd.get(), bytes.constData(), bytes.size())) {
         // Back to the old bytes. Shortening needs no room, so it works on a
         // full disk; should it fail too, the write failure is still reported.
         if (created) {

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace platform {
 
 struct FileFailure {
@@ -48,6 +50,35 @@ enum class AtLink {
 // that is not a regular file (or, with Refuse, a link), a regular file
 // without write permission.
 [[nodiscard]] Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink);
+
+// A new file that takes a target's place only at commit. It is made under a
+// short random name in the target's folder with O_EXCL, so never through a
+// link, and the rename at commit replaces a link at the target itself,
+// never what it points to. Until the commit the target stays as it was, and
+// the file is removed on every way out without one.
+class ReplacementFile {
+public:
+    // A new target gets the permissions a plain create would give; a
+    // replaced regular file keeps its own.
+    [[nodiscard]] static Result<std::unique_ptr<ReplacementFile>, FileFailure> create(const QString& target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    [[nodiscard]] Status<FileFailure> write(const char* data, qint64 size);
+    // Flushes the file to the disk and renames it over the target. Once only.
+    [[nodiscard]] Status<FileFailure> commit();
+
+private:
+    ReplacementFile(int folder, int file, QByteArray name, QByteArray targetName);
+    Status<FileFailure> abandon(int error);
+
+    int folder_;  // the target's folder, so that the rename and the removal name the folder the file was made in
+    int file_;
+    QByteArray name_;
+    QByteArray targetName_;
+    bool inFolder_ = true;  // the file still lies there under its random name
+};
 
 // Appends bytes; creates the file when absent. A link is refused. On failure
 // the file is cut back to its old length, or removed when this call made it.

@@ -266,8 +266,10 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
     const QString working = workingFolders.forDataFolder(dataFolder);
     settings.dataFolder = working;
 
-    // From the load to the print, no other run uses this folder's working files.
-    const auto lock = worksheet::lockWorkingFiles(working);
+    // From the load to the print, no other run uses this folder's working
+    // files. Without a window, waiting for another run to finish is fine;
+    // the load, shuffle and print below nest in this lock.
+    const auto lock = worksheet::lockWorkingFiles(working, worksheet::kFolderLockWait);
     if (!lock) {
         reportError(worksheet::describe(worksheet::folderBusy(working)));
         return false;

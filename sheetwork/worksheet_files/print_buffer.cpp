@@ -24,9 +24,9 @@ QString keyFor(const QString& folder)
 
 }  // namespace
 
-std::unique_ptr<platform::FolderLock> lockWorkingFiles(const QString& folder)
+std::unique_ptr<platform::FolderLock> lockWorkingFiles(const QString& folder, std::chrono::milliseconds wait)
 {
-    return platform::FolderLock::acquire(folder, kFolderLockWait);
+    return platform::FolderLock::acquire(folder, kFolderLockName, wait);
 }
 
 FileError folderBusy(const QString& folder)

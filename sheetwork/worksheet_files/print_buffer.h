@@ -18,12 +18,15 @@
 
 namespace worksheet {
 
-// Long enough for another run to print a sheet, short enough that a window
-// never seems dead.
+// How long a command-line run waits for another run to finish with the
+// folder: long enough for it to print a sheet.
 inline constexpr std::chrono::milliseconds kFolderLockWait{30000};
 
-// Empty when another run held the folder all that time.
-[[nodiscard]] std::unique_ptr<platform::FolderLock> lockWorkingFiles(const QString& folder);
+// Empty when another run held the folder all of `wait`. A window never
+// waits: a window that waited would seem dead, so it tells at once that
+// the folder is busy.
+[[nodiscard]] std::unique_ptr<platform::FolderLock> lockWorkingFiles(const QString& folder,
+                                                                     std::chrono::milliseconds wait = {});
 FileError folderBusy(const QString& folder);
 
 void rememberPrintBuffer(const QString& folder, const QByteArray& bytes);

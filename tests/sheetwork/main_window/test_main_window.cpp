@@ -1,8 +1,10 @@
 #include "platform/drive_list/drive_list.h"
 #include "sheetwork/main_window/drill_main.h"
+#include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/working_files.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/folder_holder.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/sheet_fixture.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +33,13 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <signal.h>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -629,6 +638,86 @@ TEST_F(MainWindowTest, PrintsTheSheetItShowsWhenACommandLineRunRewroteTheBufferM
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(printedHeadings(), QStringList({sheetA[0], sheetA[0]}));  // the sheet and the answer sheet
     }
+}
+
+// Lets a holder of the folder go (kill -9, as a crashed run would) once
+// `patience` has passed, unless told first that the window's step returned:
+// a window that waited for the folder would then go on without a message.
+class LetGoUnlessReturned {
+public:
+    LetGoUnlessReturned(qint64 holder, std::chrono::seconds patience)
+        : thread_([this, holder, patience] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!returned_.wait_for(lock, patience, [this] { return done_; }))
+                  ::kill(static_cast<pid_t>(holder), SIGKILL);
+          })
+    {
+    }
+    ~LetGoUnlessReturned()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        returned_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// While another run holds the folder, a load or a shuffle says so at once
+// and the window goes on; a user who may only read the folder, flocking it
+// and every file in it, cannot make the window wait or fail at all.
+TEST_F(MainWindowTest, ABusyFolderIsToldAtOnceAndAReaderCannotMakeItBusy)
+{
+    const QString holder = QStringLiteral(FOLDER_LOCK_HOLDER);
+    ASSERT_TRUE(writeBytes(path("a.dat"), dataFileBytes(worksheetLines(23))));
+    ASSERT_TRUE(writeBytes(path("b.dat"), dataFileBytes(worksheetLines(23))));
+    auto window = makeWindow();
+    clickFile(*window, QStringLiteral("a.dat"));
+    ASSERT_TRUE(messages.shown.empty());
+    const QByteArray loaded = readBytes(path(worksheet::kPrintBufferName));
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        QString message;
+    };
+    const Step steps[] = {
+        {"load", [&] { clickFile(*window, QStringLiteral("b.dat")); },
+         QStringLiteral("フォルダ「%1」は、ほかの sheetwork が使っています。").arg(QFileInfo(folder).fileName())},
+        {"shuffle", [&] { window->shuffleCommand(); }, shuffle::kMainWindowShuffleFailure},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        messages.shown.clear();
+        kit_test::FolderHolder other(holder, "lock", folder);
+        ASSERT_EQ(other.said(), "held");
+        {
+            LetGoUnlessReturned letGo(other.pid(), std::chrono::seconds(15));
+            step.run();
+        }
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.startsWith(step.message)) << messages.shown[0].text.toStdString();
+        EXPECT_EQ(readBytes(path(worksheet::kPrintBufferName)), loaded);
+    }
+
+    const std::optional<kit_test::OtherUser> reader = kit_test::otherUser(QStringLiteral("kit-test-other"));
+    if (!reader)
+        GTEST_SKIP() << "making a second user needs root";
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    kit_test::FolderHolder grabber(holder, "grab", folder, reader);
+    ASSERT_TRUE(grabber.said().startsWith("grabbing ")) << grabber.said().toStdString();
+    messages.shown.clear();
+    clickFile(*window, QStringLiteral("b.dat"));
+    window->shuffleCommand();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(child<QLineEdit>(*window, "Text1")->text(), QStringLiteral("b.dat"));
 }
 
 }  // namespace
