@@ -1,9 +1,12 @@
 #include "settings_file.h"
 
+#include "platform/regular_files/regular_files.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,31 +15,84 @@ namespace menupad {
 
 namespace {
 
-// More than a line of this file ever needs; a stray big file is not read whole.
+// More than a line of this file ever needs.
 constexpr qint64 kLongestLine = 256;
-
-// The start of the file, read only when it is a regular file: a FIFO would
-// block the start until someone writes to it, a device may never end.
-// Opened without blocking, and checked on the open file, so nothing put in
-// its place between a look-up and the open is read either.
-QByteArray readStartOfRegularFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
-    QFile file;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
-    return file.readLine(kLongestLine);
-}
+// A stray big file in its place is not read at all.
+constexpr qint64 kLargestFile = 64 * 1024;
 
 platform::Status<QString> failure(const QString& reason)
 {
     return reason;
+}
+
+QString reasonOf(const platform::FileFailure& failed)
+{
+    return failed.reason.isEmpty() ? QStringLiteral("設定ファイルを書き込めません") : failed.reason;
+}
+
+// Closes the descriptor on every way out.
+class OpenFile {
+public:
+    explicit OpenFile(int fd)
+        : fd_(fd)
+    {
+    }
+    ~OpenFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int get() const { return fd_; }
+    // Closes now: some file systems report a failed write only here.
+    bool close()
+    {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0;
+    }
+
+private:
+    int fd_;
+};
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(::strerror(errno));
+}
+
+// By the effective user, as the kernel checks the making of a file (access()
+// would ask for the real one).
+bool folderTakesNewFiles(const QString& folder)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// For a kit folder that takes no new file while its settings file is
+// writable: the bytes go over the file's own, then the rest is cut off.
+// O_NOFOLLOW: a link in the file's place is refused, never written through;
+// O_NONBLOCK: a FIFO put there fails at once instead of waiting for a reader.
+platform::Status<QString> writeInPlace(const QString& path, const QByteArray& content)
+{
+    OpenFile file(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ELOOP)
+            return failure(QStringLiteral("ほかのファイルへのリンクです"));
+        return failure(systemReason());
+    }
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0)
+        return failure(systemReason());
+    if (!S_ISREG(opened.st_mode))
+        return failure(QStringLiteral("普通のファイルではありません"));
+    const ssize_t written = ::pwrite(file.get(), content.constData(), static_cast<size_t>(content.size()), 0);
+    if (written != content.size())
+        return failure(written < 0 ? systemReason() : QStringLiteral("書き込みが途中で止まりました"));
+    if (::ftruncate(file.get(), content.size()) != 0 || ::fsync(file.get()) != 0 || !file.close())
+        return failure(systemReason());
+    return {};
 }
 
 }  // namespace
@@ -48,7 +104,14 @@ QString settingsFilePath(const QString& programFolder)
 
 int readMinimiseOption(const QString& path)
 {
-    QByteArray line = readStartOfRegularFile(path);
+    // A FIFO or device in its place is refused at once: waiting on it would
+    // hold the start up.
+    const auto content = platform::readRegularFile(path, kLargestFile);
+    if (!content.ok())
+        return 0;
+    QByteArray line = content.value().left(kLongestLine);
+    if (const qsizetype end = line.indexOf('\n'); end >= 0)
+        line.truncate(end);
     if (line.startsWith("\xEF\xBB\xBF"))  // saved by an editor that marks UTF-8
         line.remove(0, 3);
     bool isNumber = false;
@@ -65,29 +128,16 @@ QByteArray settingsFileContent(int option)
 
 platform::Status<QString> writeMinimiseOption(const QString& path, int option)
 {
-    const QFileInfo existing(path);
-    if (existing.exists() && !existing.isFile())
-        return failure(QStringLiteral("%1 is not a regular file").arg(path));
-    QSaveFile file(path);
-    // A kit folder the teacher may not write to, with a settings file she may:
-    // the file is written in place (still checked below).
-    file.setDirectWriteFallback(true);
     const QByteArray content = settingsFileContent(option);
-    // Every step is checked: a short file waits in the buffer, and a flush
-    // that fails inside commit() is not reported by it, so the empty
-    // temporary file would replace the old one.
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        // commit() after cancelWriting() removes the temporary file; written
-        // in place, it only closes the file, where dropping the unfinished
-        // QSaveFile would remove the target itself.
-        file.cancelWriting();
-        file.commit();
-        return failure(reason);
-    }
-    if (!file.commit())
-        return failure(file.errorString());
-    return {};
+    // A link in the file's place is itself replaced by the new file: what it
+    // points to is never written.
+    const platform::Status<platform::FileFailure> replaced = platform::replaceRegularFile(path, content);
+    if (replaced.ok())
+        return {};
+    if (replaced.error().kind == platform::FileFailure::Kind::Unwritable && !folderTakesNewFiles(QFileInfo(path).path())
+        && platform::entryExists(path))
+        return writeInPlace(path, content);
+    return failure(reasonOf(replaced.error()));
 }
 
 }  // namespace menupad

@@ -3,7 +3,6 @@
 #include "office_process.h"
 #include "uno_connection.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -38,7 +37,6 @@
 
 #include <map>
 #include <mutex>
-#include <unistd.h>
 
 namespace platform {
 
@@ -398,15 +396,6 @@ ConnectionKeeper& connectionKeeper()
     return *keeper;
 }
 
-// The pipe this user's offices of these options listen on for the launcher:
-// the same for every run of the program, so a later run finds an office an
-// earlier one started (or handed the pipe to) without starting soffice.
-QString launcherPipeName(const QString& key)
-{
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("menupad_%1_%2").arg(::getuid()).arg(QString::fromLatin1(hash));
-}
-
 void useRemote(OfficeConnection& connection, const Reference<css::uno::XComponentContext>& remote)
 {
     try {
@@ -420,23 +409,6 @@ void useRemote(OfficeConnection& connection, const Reference<css::uno::XComponen
         // A setting the school's administrator locked stays as it is; the
         // workbook still opens.
     }
-}
-
-// An office already listening on pipeName, or nothing.
-std::optional<OfficeConnection> connectToRunningOffice(const CalcServerOptions& options, const QString& pipeName)
-{
-    Reference<css::uno::XComponentContext> local = localUnoContext(options.programFolder);
-    Reference<css::uno::XComponentContext> remote;
-    try {
-        remote = connectToOffice(local, pipeName, std::chrono::milliseconds(0));  // one try
-    } catch (const css::uno::Exception&) {
-        // no resolver: as when nobody listens
-    }
-    if (!remote.is())
-        return std::nullopt;  // nobody listens there (yet)
-    OfficeConnection connection;  // not started by this launch: quit leaves it alone
-    useRemote(connection, remote);
-    return connection;
 }
 
 OfficeConnection connectToNewOffice(const QString& program, const CalcServerOptions& options, const QString& pipeName)
@@ -453,6 +425,10 @@ OfficeConnection connectToNewOffice(const QString& program, const CalcServerOpti
     } catch (const css::uno::Exception& e) {
         connection.process->kill();
         throw AutomationCreationError(QStringLiteral("no connection to LibreOffice: ") + fromOUString(e.Message));
+    } catch (const AutomationCreationError&) {
+        // the pipe was taken by someone else, or nobody answered on it
+        connection.process->kill();
+        throw;
     }
     if (!remote.is()) {
         // An office that answers after the launch gave up would only confuse.
@@ -476,10 +452,12 @@ AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
     const QString key = program + QLatin1Char('\n') + options.extraArguments.join(QLatin1Char('\n'));
     std::optional<OfficeConnection> connection = connectionKeeper().take(key);
     if (!connection) {
-        const QString pipeName = launcherPipeName(key);
-        connection = connectToRunningOffice(options, pipeName);
-        if (!connection)
-            connection = connectToNewOffice(program, options, pipeName);
+        // A name of its own for every office start, known only to this
+        // process: a name the same for every run could be taken first by
+        // another user. A user's office already running is still reused:
+        // the soffice started here hands over to it, and it listens on the
+        // new name too.
+        connection = connectToNewOffice(program, options, OfficeProcess::uniquePipeName());
         connectionKeeper().keep(key, *connection);
     }
     auto session = std::make_shared<OfficeSession>();

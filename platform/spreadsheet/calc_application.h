@@ -3,10 +3,10 @@
 //
 // The application object answers Application (itself), Visible, Workbooks
 // and quit; Workbooks answers Open(FileName). The first object of a program
-// connects to the office on this user's launcher pipe, starting soffice when
-// nobody listens there (when the user's office already runs, that soffice
-// hands over to it); later objects reuse the connection while the office
-// answers.
+// starts soffice listening on a pipe name drawn at random for that start
+// (when the user's office already runs, that soffice hands over to it and
+// the running office listens on the name too); later objects of the program
+// reuse the connection while the office answers.
 //
 // The program must ignore SIGPIPE in its main before it creates an object
 // (menupad's main does): the office may close its pipe at any moment, and a

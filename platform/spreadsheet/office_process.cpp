@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QUuid>
+#include <QRandomGenerator>
 
 #include <csignal>
 #include <sys/types.h>
@@ -75,7 +75,12 @@ std::optional<OfficeProcess> OfficeProcess::start(const QString& program, const 
 
 QString OfficeProcess::uniquePipeName()
 {
-    return QStringLiteral("menupad_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    // 128 bits from the system's cryptographic source, not a clock or a
+    // seeded generator another user could replay.
+    quint32 bits[4];
+    QRandomGenerator::system()->fillRange(bits);
+    return QStringLiteral("menupad_")
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bits), sizeof bits).toHex());
 }
 
 bool OfficeProcess::isRunning() const

@@ -16,7 +16,8 @@ public:
     static std::optional<OfficeProcess> start(const QString& program, const QString& pipeName,
                                               const QStringList& extraArguments);
 
-    // A pipe name no other launch uses.
+    // A pipe name no other launch uses, from the system's random source:
+    // nobody can guess it and take it before the office does.
     static QString uniquePipeName();
 
     // True while the process started here still runs. An soffice that found

@@ -2,6 +2,7 @@
 
 #include "automation.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -10,8 +11,12 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <future>
+#include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 
@@ -52,6 +57,54 @@ Reference<css::uno::XComponentContext> localUnoContext(const QString& programFol
     return context;
 }
 
+QString officePipePath(const QString& pipeName)
+{
+    // The office's runtime names the socket by the real user id.
+    return QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName);
+}
+
+namespace {
+
+enum class PipeEntry { Missing, OwnSocket, Foreign };
+
+// lstat, not stat: a link is never followed, so the socket looked at is the
+// one connected to. In /tmp (sticky) nobody but this user can take an entry
+// of this user's away, so what is seen here stays until the connection.
+PipeEntry pipeEntry(const QString& pipeName)
+{
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(officePipePath(pipeName)).constData(), &entry) != 0)
+        return PipeEntry::Missing;
+    if (!S_ISSOCK(entry.st_mode) || entry.st_uid != ::geteuid())
+        return PipeEntry::Foreign;
+    return PipeEntry::OwnSocket;
+}
+
+// resolve() waits for the other end's first answer without any limit: a
+// listener that takes the connection and says nothing would hold the launch
+// for good. So it runs on a thread of its own; past the limit that thread is
+// left behind (it ends when the other end closes) and the caller goes on.
+Reference<css::uno::XComponentContext> resolveWithin(const Reference<css::bridge::XUnoUrlResolver>& resolver,
+                                                     const rtl::OUString& url, const QString& pipeName)
+{
+    auto answer = std::make_shared<std::promise<Reference<css::uno::XInterface>>>();
+    std::future<Reference<css::uno::XInterface>> answered = answer->get_future();
+    std::thread([resolver, url, answer] {
+        try {
+            answer->set_value(resolver->resolve(url));
+        } catch (...) {
+            answer->set_exception(std::current_exception());
+        }
+    }).detach();
+    if (answered.wait_for(kOfficeAnswerLimit) != std::future_status::ready)
+        throw AutomationCreationError(QStringLiteral("nothing answered on the pipe %1 within %2 s")
+                                          .arg(pipeName)
+                                          .arg(kOfficeAnswerLimit.count()));
+    return Reference<css::uno::XComponentContext>(answered.get(), UNO_QUERY);
+}
+
+}  // namespace
+
 Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno::XComponentContext>& local,
                                                        const QString& pipeName, std::chrono::milliseconds timeLimit)
 {
@@ -60,14 +113,20 @@ Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno:
         toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
     Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     for (;;) {
-        try {
-            Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY);
-            if (remote.is())
-                return remote;
-        } catch (const css::connection::NoConnectException&) {
-            // not listening yet
-        } catch (const css::uno::Exception&) {
-            // a pipe half set up; the next try sees it whole
+        const PipeEntry entry = pipeEntry(pipeName);
+        if (entry == PipeEntry::Foreign)
+            throw AutomationCreationError(
+                QStringLiteral("%1 is not a socket of this user's").arg(officePipePath(pipeName)));
+        if (entry == PipeEntry::OwnSocket) {
+            try {
+                Reference<css::uno::XComponentContext> remote = resolveWithin(resolver, url, pipeName);
+                if (remote.is())
+                    return remote;
+            } catch (const css::connection::NoConnectException&) {
+                // a socket left by an office that has gone
+            } catch (const css::uno::Exception&) {
+                // a pipe half set up; the next try sees it whole
+            }
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return {};

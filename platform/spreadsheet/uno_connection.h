@@ -28,8 +28,20 @@ rtl::OUString toOUString(const QString& text);
 // AutomationCreationError when the office is missing or the bootstrap fails.
 com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> localUnoContext(const QString& programFolder);
 
+// Where LibreOffice puts the socket of this user's pipe pipeName
+// (/tmp/OSL_PIPE_<uid>_<name>). /tmp is everyone's: another user may have
+// put anything there first.
+QString officePipePath(const QString& pipeName);
+
+// How long one connection attempt may wait for the office's first answer.
+inline constexpr std::chrono::seconds kOfficeAnswerLimit{5};
+
 // The office's component context on pipeName, trying until timeLimit has
-// passed (once when it is zero); empty when nobody answered by then.
+// passed (once when it is zero); empty when nobody answered by then. Only a
+// socket of this user's is connected to: anything else at the pipe's path
+// (another user's socket, a link, a file) throws AutomationCreationError at
+// once, and so does a listener that takes the connection but gives no
+// answer within kOfficeAnswerLimit.
 com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>
 connectToOffice(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& local,
                 const QString& pipeName, std::chrono::milliseconds timeLimit);

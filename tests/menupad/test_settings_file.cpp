@@ -238,3 +238,64 @@ TEST(SettingsFile, AFolderThatTakesNoNewFileHasItsWritableSettingsFileWrittenInP
               QStringList{QStringLiteral("menupad.set")});
     QFile::setPermissions(folder.path(), everyoneReads | QFile::WriteOwner);
 }
+
+TEST(SettingsFile, ALinkInItsPlaceIsReplacedByTheFileAndWhatItPointsToIsNotWritten)
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString path = settingsFilePath(folder.path());
+    const QString teachersFile = elsewhere.filePath(QStringLiteral("成績.txt"));
+    const QByteArray teachersBytes = "山田 80\r\n田中 95\r\n";
+    const struct {
+        const char* name;
+        bool targetExists;
+    } cases[] = {{"link to a teacher's file", true}, {"link to where no file is", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(teachersFile);
+        if (c.targetExists) {
+            ASSERT_TRUE(kit_test::writeBytes(teachersFile, teachersBytes));
+        }
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(teachersFile, path));
+
+        EXPECT_TRUE(writeMinimiseOption(path, 1).ok());
+        EXPECT_EQ(readBytes(teachersFile), c.targetExists ? teachersBytes : QByteArray("<absent>"));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
+    }
+}
+
+TEST(SettingsFile, InAFolderThatTakesNoNewFileALinkInItsPlaceIsRefused)
+{
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    const QString path = settingsFilePath(folder.path());
+    const QString teachersFile = elsewhere.filePath(QStringLiteral("成績.txt"));
+    const QByteArray teachersBytes = "山田 80\r\n田中 95\r\n";
+    ASSERT_TRUE(kit_test::writeBytes(teachersFile, teachersBytes));
+    // Writable for anyone, in a folder that takes no new file either: the
+    // only way to change it would be to write through the link.
+    ASSERT_TRUE(QFile::setPermissions(teachersFile,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                          | QFile::ReadOther | QFile::WriteOther));
+    ASSERT_TRUE(QFile::link(teachersFile, path));
+    const auto everyoneReads =
+        QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), everyoneReads));
+    ASSERT_TRUE(QFile::setPermissions(elsewhere.path(), everyoneReads));
+    {
+        ActingAsOrdinaryUser nobody;
+        ASSERT_FALSE(QFile(folder.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
+            << "the folder still takes new files";
+        const auto written = writeMinimiseOption(path, 1);
+        EXPECT_FALSE(written.ok());
+        if (!written.ok()) {
+            EXPECT_FALSE(written.error().isEmpty());
+        }
+    }
+    EXPECT_EQ(readBytes(teachersFile), teachersBytes);
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    QFile::setPermissions(folder.path(), everyoneReads | QFile::WriteOwner);
+    QFile::setPermissions(elsewhere.path(), everyoneReads | QFile::WriteOwner);
+}
