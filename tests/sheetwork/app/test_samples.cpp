@@ -105,11 +105,14 @@ TEST(Samples, NoTextRunsOutOfItsRoomInEitherLayout)
 {
     for (const auto& sample : kSamples) {
         const QStringList lines = sampleLines(sample.file);
-        for (int layoutIndex : {0, 1}) {
+        for (const layouts::SheetLayout layout :
+             {layouts::SheetLayout::AnswerSheet, layouts::SheetLayout::AnswerStrip}) {
             printing::PrintSettings settings;
-            settings.layoutIndex = layoutIndex;
-            EXPECT_EQ(preview::warningLine(preview::findSheetWarnings(lines, settings)).toStdString(), "")
-                << sample.file << " layout " << layoutIndex + 1;
+            settings.layout = layout;
+            EXPECT_EQ(
+                preview::warningLine(preview::findSheetWarnings(worksheet::parseSheet(lines), settings)).toStdString(),
+                "")
+                << sample.file << " layout " << (layout == layouts::SheetLayout::AnswerSheet ? 1 : 2);
         }
     }
 }
