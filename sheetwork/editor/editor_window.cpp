@@ -74,8 +74,7 @@ EditorWindow::EditorWindow(QWidget* owner, sheetwork_ui::Services& services)
     // drawn for that line height.
     setFont(sheetwork_ui::windowFont());
     buildControls();
-    shuffleHost_.emplace(shuffle::WindowHost::Controls{folderList_, fileList_, fileName_, fileText_},
-                         [this] { services_.messages.inform(this, shuffle::kEditorShuffleFailure); });
+    shuffleHost_.emplace(shuffle::WindowHost::Controls{folderList_, fileList_, fileName_, fileText_});
     setFocusOrder();
     connectCommands();
     new GradeMarks(this, fileText_, installedGradeData(), twipsRect(6000, 5400, 2535, 300),
@@ -181,7 +180,8 @@ void EditorWindow::load(const QString& fileName)
 
 void EditorWindow::shuffleCommand()
 {
-    shuffle::runShuffle(*shuffleHost_, services_.random);
+    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok())
+        services_.messages.inform(this, shuffle::kEditorShuffleFailure);
 }
 
 void EditorWindow::saveCommand()

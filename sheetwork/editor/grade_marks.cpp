@@ -1,5 +1,7 @@
 #include "grade_marks.h"
 
+#include "sheetwork/worksheet_files/worksheet.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -128,7 +130,8 @@ void GradeMarks::refresh()
     if (grades) {
         const QTextCharFormat format = markFormat();
         const QTextDocument* document = text2_->document();
-        for (int line = kFirstQuestionLine; line <= kLastQuestionLine; ++line) {
+        for (int line = worksheet::kSheetShape.firstQuestionLine(); line <= worksheet::kSheetShape.lastQuestionLine();
+             ++line) {
             const QTextBlock block = document->findBlockByNumber(line - 1);
             if (!block.isValid())
                 break;

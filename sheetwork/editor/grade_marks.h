@@ -21,8 +21,6 @@ namespace editor {
 inline const QString kGradeDataMissing = QStringLiteral("学年の表がありません");
 inline const QString kGradeDataMissingHelp =
     QStringLiteral("学年別の漢字の表（kanjidic-xml パッケージの /usr/share/edict/kanjidic2.xml.gz）が見つかりません。");
-inline constexpr int kFirstQuestionLine = 4;
-inline constexpr int kLastQuestionLine = 13;
 
 // Where the grades come from: whether their data is installed (a cheap
 // look), and the table itself, which takes a moment to read the first time

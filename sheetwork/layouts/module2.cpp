@@ -4,9 +4,9 @@
 
 namespace Module2 {
 
-void PrintSheetText(worksheet::LineReader& buffer, platform::PrinterPage& page, double paperScale)
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double paperScale)
 {
-    layouts::printSheetText(buffer, page, paperScale, layouts::kLayout1RowPitch);
+    layouts::printSheetText(sheet, page, paperScale, layouts::kLayout1RowPitch);
 }
 
 void DrawSheetFrame(platform::PrinterPage& page, double paperScale)

@@ -4,9 +4,9 @@
 
 namespace Module3 {
 
-void PrintSheetText(worksheet::LineReader& buffer, platform::PrinterPage& page, double paperScale)
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double paperScale)
 {
-    layouts::printSheetText(buffer, page, paperScale, layouts::kLayout2RowPitch);
+    layouts::printSheetText(sheet, page, paperScale, layouts::kLayout2RowPitch);
 }
 
 void DrawSheetFrame(platform::PrinterPage& page, double paperScale)

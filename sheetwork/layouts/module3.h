@@ -5,13 +5,13 @@
 #include "platform/printer_page/printer_page.h"
 
 namespace worksheet {
-class LineReader;
+struct Worksheet;
 }
 
 namespace Module3 {
 
-// Reads buffer lines 1 to 13 (throws layouts::BufferExhausted when short).
-void PrintSheetText(worksheet::LineReader& buffer, platform::PrinterPage& page, double paperScale);
+// The heading lines and the questions.
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double paperScale);
 void DrawSheetFrame(platform::PrinterPage& page, double paperScale);
 
 }  // namespace Module3

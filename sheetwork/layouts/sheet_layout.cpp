@@ -1,9 +1,8 @@
 #include "sheet_layout.h"
 
-#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 
 #include <array>
-#include <string>
 
 namespace layouts {
 
@@ -41,23 +40,9 @@ void printCircledNumbers(platform::PrinterPage& page, double baseX, double facto
 
 }  // namespace
 
-BufferExhausted::BufferExhausted(int lineNumber)
-    : std::runtime_error("print buffer has no line " + std::to_string(lineNumber)),
-      lineNumber_(lineNumber)
-{
-}
-
 double rowY(double rowPitch, int k)
 {
     return 48 + rowPitch * (k - 1);
-}
-
-QString readBufferLine(worksheet::LineReader& buffer)
-{
-    std::optional<QString> line = buffer.nextLine();
-    if (!line)
-        throw BufferExhausted(buffer.linesRead() + 1);
-    return *line;
 }
 
 void placeText(platform::PrinterPage& page, double baseX, double baseY, double factor, const QString& text)
@@ -67,16 +52,16 @@ void placeText(platform::PrinterPage& page, double baseX, double baseY, double f
     page.printText(text);
 }
 
-void printSheetText(worksheet::LineReader& buffer, platform::PrinterPage& page, double factor, double rowPitch)
+void printSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor, double rowPitch)
 {
     // Heading part: line 1 larger, lines 2 and 3 in the question size.
     setFontSize(page, 16, factor);
-    placeText(page, 18, 17, factor, readBufferLine(buffer));
+    placeText(page, 18, 17, factor, sheet.heading[0]);
     setFontSize(page, 12, factor);
-    placeText(page, 18, 26, factor, readBufferLine(buffer));
-    placeText(page, 15, 35, factor, readBufferLine(buffer));
+    placeText(page, 18, 26, factor, sheet.heading[1]);
+    placeText(page, 15, 35, factor, sheet.heading[2]);
     for (int k = 1; k <= 10; ++k)
-        placeText(page, 19, rowY(rowPitch, k), factor, readBufferLine(buffer));
+        placeText(page, 19, rowY(rowPitch, k), factor, sheet.questions[k - 1].text);
 }
 
 void drawSheetFrame(platform::PrinterPage& page, double factor, double rowPitch)

@@ -10,24 +10,11 @@
 
 #include "platform/printer_page/printer_page.h"
 
-#include <stdexcept>
-
 namespace worksheet {
-class LineReader;
+struct Worksheet;
 }
 
 namespace layouts {
-
-// The print buffer ran out before the line a layout (or the print job's
-// answers) needed. The print job reports it like any other failure.
-class BufferExhausted : public std::runtime_error {
-public:
-    explicit BufferExhausted(int lineNumber);
-    int lineNumber() const { return lineNumber_; }
-
-private:
-    int lineNumber_;
-};
 
 inline constexpr double kLayout1RowPitch = 19;  // Module2: answers on a separate sheet
 inline constexpr double kLayout2RowPitch = 16;  // Module3: answers along the left edge
@@ -41,15 +28,12 @@ inline float scaled(double base, double factor)
 // Base y of question row k (1..10): its text and circled numbers.
 double rowY(double rowPitch, int k);
 
-// Next buffer line, or BufferExhausted. Texts are returned unchanged.
-QString readBufferLine(worksheet::LineReader& buffer);
-
 // Set x, then y, then print the text unchanged (an empty text prints nothing
 // but is still placed, as every other line).
 void placeText(platform::PrinterPage& page, double baseX, double baseY, double factor, const QString& text);
 
-// Reads buffer lines 1 to 13 and prints the heading part and the questions.
-void printSheetText(worksheet::LineReader& buffer, platform::PrinterPage& page, double factor, double rowPitch);
+// Prints the heading part and the questions, every text unchanged.
+void printSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor, double rowPitch);
 
 // Draws the header frame, the labels, the number and answer boxes. Reads
 // nothing; leaves font size 12 × factor, draw width 1 and solid style.

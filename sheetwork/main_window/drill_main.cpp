@@ -76,7 +76,7 @@ DrillMain::DrillMain(sheetwork_ui::Services& services, QWidget* parent)
     form_.setupUi(this);
     shuffleHost_.emplace(
         shuffle::WindowHost::Controls{form_.folderList, form_.fileList, form_.fileName, form_.dataPreview},
-        [this] { reportShuffleFailure(); }, previewText);
+        previewText);
     connectCommands();
     connectBrowsing();
     startUp();
@@ -175,7 +175,8 @@ void DrillMain::loadCommand()
 
 void DrillMain::shuffleCommand()
 {
-    shuffle::runShuffle(*shuffleHost_, services_.random);
+    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok())
+        reportShuffleFailure();
 }
 
 void DrillMain::fontCommand()
@@ -188,7 +189,10 @@ void DrillMain::fontCommand()
 
 void DrillMain::printCommand()
 {
-    if (!printing::runPrintCommand(printSettings(), services_.printerPage, services_.printDialog, this))
+    // A cancelled dialog has the same message as a failure: it names both.
+    const platform::Result<printing::PrintEnd, QString> printed =
+        printing::runPrintCommand(printSettings(), services_.printerPage, services_.printDialog, this);
+    if (!printed.ok() || printed.value() == printing::PrintEnd::Cancelled)
         services_.messages.inform(this, printing::kPrintFailedMessage);
 }
 
@@ -201,7 +205,7 @@ void DrillMain::previewCommand()
         chosenFace = heldFontChoice_;
     const printing::PrintSettings settings = printSettings();
     std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(
-        settings, chosenFace, preview::defaultPrinterMargins(printing::pageSizeFor(settings.paper)));
+        settings, chosenFace, preview::defaultPrinterMargins(layouts::pageSizeOf(settings.paper)));
     if (!pages) {
         services_.messages.inform(this, preview::kNothingToPreview);
         return;
@@ -276,19 +280,34 @@ void DrillMain::reportShuffleFailure()
     form_.fileName->setText(kNoFileText);
 }
 
+// The one place where the window's controls become print settings.
 printing::PrintSettings DrillMain::printSettings() const
 {
     printing::PrintSettings settings;
     settings.dataFolder = dataFolder();
-    settings.paper.a4 = form_.paperA4->isChecked();
-    settings.paper.a5 = form_.paperA5->isChecked();
-    settings.paper.b5 = form_.paperB5->isChecked();
-    settings.paper.b6 = form_.paperB6->isChecked();
-    settings.layoutIndex = form_.sheetLayout->currentIndex();
-    settings.check1 = form_.answersWanted->isChecked() ? 1 : 0;
-    settings.check2 = form_.answersInRed->isChecked() ? 1 : 0;
+    settings.paper = chosenPaper();
+    settings.layout =
+        form_.sheetLayout->currentIndex() == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;
+    settings.answers = form_.answersWanted->isChecked();
+    settings.answersInRed = form_.answersInRed->isChecked();
     settings.dialogFaceName = heldFaceName_;
     return settings;
+}
+
+// Option5 to Option8, asked in that order. The group always has one button
+// checked; should none be, A4, the start state, is printed.
+layouts::Paper DrillMain::chosenPaper() const
+{
+    const std::pair<const QRadioButton*, layouts::Paper> buttons[] = {
+        {form_.paperA4, layouts::Paper::A4},
+        {form_.paperA5, layouts::Paper::A5},
+        {form_.paperB5, layouts::Paper::B5},
+        {form_.paperB6, layouts::Paper::B6},
+    };
+    for (const auto& [button, paper] : buttons)
+        if (button->isChecked())
+            return paper;
+    return layouts::Paper::A4;
 }
 
 DrillMain* showMainWindow(sheetwork_ui::Services& services)

@@ -24,8 +24,9 @@ inline const QString kExitQuestion = QStringLiteral("終了しますか？\r");
 inline const QString kExitTitle = QStringLiteral("終了");
 
 // Preview grid: one preview line per data-file line, 12 pixels high, the
-// first line 4 pixels below the preview's top edge, so that lines 1-3, 4-13
-// and 14-23 meet the yellow, green and pink bands.
+// first line 4 pixels below the preview's top edge, so that the heading
+// lines, the questions and the answers of worksheet::kSheetShape meet the
+// yellow, green and pink bands.
 inline constexpr int kPreviewLineHeight = 12;
 inline constexpr int kPreviewFirstLineOffset = 4;
 
@@ -71,6 +72,7 @@ private:
     void connectBrowsing();
     void startUp();
     void reportShuffleFailure();
+    layouts::Paper chosenPaper() const;
     // Check2 (answers in red) can be ticked only while Check1 (answers) is.
     void enableAnswersInRed();
 

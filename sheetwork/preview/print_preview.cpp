@@ -2,9 +2,7 @@
 
 #include "platform/print_dialog/unattended_print_dialog.h"
 #include "platform/printer_page/qt_printer_page.h"
-#include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
-#include "sheetwork/worksheet_files/working_files.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -27,7 +25,6 @@ namespace preview {
 namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
-constexpr int kBufferLinesRead = 23;
 
 // Hands the face the teacher chose to the preview's own printer page, as
 // the font command once handed it to the shared one.
@@ -42,23 +39,6 @@ public:
 private:
     platform::FontChoice choice_;
 };
-
-QStringList readBufferLines(const QString& dataFolder)
-{
-    QStringList lines;
-    // The buffer the print job will print, which may be this program's copy.
-    auto opened = worksheet::openPrintBuffer(dataFolder);
-    if (opened.ok()) {
-        worksheet::LineReader& reader = *opened.value();
-        while (lines.size() < kBufferLinesRead) {
-            std::optional<QString> line = reader.nextLine();
-            if (!line)
-                break;
-            lines << *line;
-        }
-    }
-    return lines;
-}
 
 }  // namespace
 
@@ -77,13 +57,15 @@ std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& 
     const QString pdf = QDir(pages->folder_->path()).filePath(QStringLiteral("preview.pdf"));
     try {
         const std::unique_ptr<platform::QtPrinterPage> page =
-            platform::QtPrinterPage::forPdfFile(pdf, printing::pageSizeFor(settings.paper));
+            platform::QtPrinterPage::forPdfFile(pdf, layouts::pageSizeOf(settings.paper));
         if (chosenFace) {
             ChosenFaceDialog replay(*chosenFace);
             printing::runFontCommand(*page, replay, nullptr);
         }
         platform::UnattendedPrintDialog dialog(*page);
-        if (!printing::runPrintCommand(settings, *page, dialog, nullptr))
+        const platform::Result<printing::PrintEnd, QString> printed =
+            printing::runPrintCommand(settings, *page, dialog, nullptr);
+        if (!printed.ok() || printed.value() != printing::PrintEnd::Printed)
             return nullptr;
         page->commit();
     } catch (const platform::PrinterPageError&) {
@@ -92,7 +74,10 @@ std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& 
     pages->document_ = std::make_unique<QPdfDocument>();
     if (pages->document_->load(pdf) != QPdfDocument::Error::None || pages->document_->pageCount() < 1)
         return nullptr;
-    pages->warnings_ = findSheetWarnings(readBufferLines(settings.dataFolder), settings);
+    // The buffer the print job printed, which may be this program's copy.
+    const worksheet::Result<worksheet::ParsedSheet> printed = worksheet::readPrintBuffer(settings.dataFolder);
+    if (printed.ok())
+        pages->warnings_ = findSheetWarnings(printed.value(), settings);
     return pages;
 }
 

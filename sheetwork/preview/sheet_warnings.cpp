@@ -10,11 +10,14 @@ namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 
+using worksheet::kSheetShape;
+
 // Where the layouts print a text and up to where it has room, in base
-// millimetres for B5, as the layouts' tables place them.
+// millimetres for B5, as the layouts place them.
 struct Room {
     int page;
-    int bufferLine;  // 1-based
+    int line;  // the text's line in the buffer, from 1
+    QString text;
     double x, y;  // top-left of the text cell
     double points;  // font size
     double endX;  // the text must end before this x
@@ -24,67 +27,68 @@ struct Room {
 // Heading lines 1 and 2 stand in the title part, which ends at the line
 // before the 名前 box (x 79); line 3 has its own column across the frame
 // (to x 160).
-std::vector<Room> headingRooms(int page)
+std::vector<Room> headingRooms(const worksheet::Worksheet& sheet, int page)
 {
     return {
-        {page, 1, 18, 17, 16, 79, QStringLiteral("1行目が名前の欄に重なります")},
-        {page, 2, 18, 26, 12, 79, QStringLiteral("2行目が名前の欄に重なります")},
-        {page, 3, 15, 35, 12, 160, QStringLiteral("3行目が用紙の枠からはみ出します")},
+        {page, 1, sheet.heading[0], 18, 17, 16, 79, QStringLiteral("1行目が名前の欄に重なります")},
+        {page, 2, sheet.heading[1], 18, 26, 12, 79, QStringLiteral("2行目が名前の欄に重なります")},
+        {page, 3, sheet.heading[2], 15, 35, 12, 160, QStringLiteral("3行目が用紙の枠からはみ出します")},
     };
 }
 
 // Question k from x 19 up to its number box at x 110.
-std::vector<Room> questionRooms(int page, double rowPitch)
+std::vector<Room> questionRooms(const worksheet::Worksheet& sheet, int page, double rowPitch)
 {
     std::vector<Room> rooms;
-    for (int k = 1; k <= 10; ++k)
-        rooms.push_back({page, 3 + k, 19, layouts::rowY(rowPitch, k), 12, 110,
-                         QStringLiteral("問題%1が番号の欄に重なります").arg(k)});
+    for (int k = 1; k <= kSheetShape.questions; ++k)
+        rooms.push_back({page, kSheetShape.questionLine(k), sheet.questions[k - 1].text, 19, layouts::rowY(rowPitch, k),
+                         12, 110, QStringLiteral("問題%1が番号の欄に重なります").arg(k)});
     return rooms;
 }
 
 // Layout 1's answer sheet: answer k from x 120 to the end of its box, x 160.
-std::vector<Room> answerSheetRooms()
+std::vector<Room> answerSheetRooms(const worksheet::Worksheet& sheet)
 {
     std::vector<Room> rooms;
-    for (int k = 1; k <= 10; ++k)
-        rooms.push_back({1, 13 + k, 120, layouts::rowY(layouts::kLayout1RowPitch, k), 12, 160,
+    for (int k = 1; k <= kSheetShape.questions; ++k)
+        rooms.push_back({1, kSheetShape.answerLine(k), sheet.questions[k - 1].answer, 120,
+                         layouts::rowY(layouts::kLayout1RowPitch, k), 12, 160,
                          QStringLiteral("解答%1が解答の欄からはみ出します").arg(k)});
     return rooms;
 }
 
 // Layout 2's strip: five answers 30 mm apart in each of two rows; each has
 // room up to the next one, the last of a row up to the frame's end, x 160.
-std::vector<Room> answerStripRooms()
+std::vector<Room> answerStripRooms(const worksheet::Worksheet& sheet)
 {
     std::vector<Room> rooms;
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= kSheetShape.questions; ++k) {
         const int column = (k - 1) % 5;
         const double x = 15 + 30 * column;
         const double y = k <= 5 ? 220 : 225;
         const bool last = column == 4;
-        rooms.push_back({0, 13 + k, x, y, 9, last ? 160 : x + 30,
+        rooms.push_back({0, kSheetShape.answerLine(k), sheet.questions[k - 1].answer, x, y, 9, last ? 160 : x + 30,
                          last ? QStringLiteral("解答%1が用紙の枠からはみ出します").arg(k)
                               : QStringLiteral("解答%1が次の解答に重なります").arg(k)});
     }
     return rooms;
 }
 
-std::vector<Room> roomsFor(const printing::PrintSettings& settings)
+std::vector<Room> roomsFor(const worksheet::Worksheet& sheet, const printing::PrintSettings& settings)
 {
     std::vector<Room> rooms;
     auto add = [&rooms](const std::vector<Room>& more) { rooms.insert(rooms.end(), more.begin(), more.end()); };
-    if (settings.layoutIndex == 1) {
-        add(headingRooms(0));
-        add(questionRooms(0, layouts::kLayout2RowPitch));
-        if (settings.check1 != 0)
-            add(answerStripRooms());
+    if (settings.layout == layouts::SheetLayout::AnswerStrip) {
+        add(headingRooms(sheet, 0));
+        add(questionRooms(sheet, 0, layouts::kLayout2RowPitch));
+        if (settings.answers)
+            add(answerStripRooms(sheet));
     } else {
         // The answer sheet repeats the sheet; its texts are warned about once.
-        add(headingRooms(0));
-        add(questionRooms(0, layouts::kLayout1RowPitch));
-        if (settings.check1 == 1)
-            add(answerSheetRooms());
+        add(headingRooms(sheet, 0));
+        add(questionRooms(sheet, 0, layouts::kLayout1RowPitch));
+        if (settings.answers)
+            add(answerSheetRooms(sheet));
     }
     return rooms;
 }
@@ -103,15 +107,16 @@ double textLengthEm(const QString& text)
     return em;
 }
 
-std::vector<SheetWarning> findSheetWarnings(const QStringList& bufferLines, const printing::PrintSettings& settings)
+std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
+                                            const printing::PrintSettings& settings)
 {
-    const double factor = printing::paperScaleFactor(settings.paper);
+    const double factor = layouts::scaleOf(settings.paper);
     std::vector<SheetWarning> warnings;
-    for (const Room& room : roomsFor(settings)) {
-        if (room.bufferLine > bufferLines.size())
+    for (const Room& room : roomsFor(buffer.sheet, settings)) {
+        if (buffer.missingLine(room.line))
             continue;
         const double emMm = room.points * kMillimetresPerPoint;
-        const double endX = room.x + textLengthEm(bufferLines[room.bufferLine - 1]) * emMm;
+        const double endX = room.x + textLengthEm(room.text) * emMm;
         // A hair's tolerance: a text that just fills its room is fine.
         if (endX <= room.endX + 0.01)
             continue;

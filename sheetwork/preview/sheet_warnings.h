@@ -6,10 +6,10 @@
 // one line. Nothing here stops printing.
 
 #include "sheetwork/printing/print_command.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 
 #include <QRectF>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 namespace preview {
@@ -24,10 +24,11 @@ struct SheetWarning {
 // each, the others (upright half-width forms) half an em.
 double textLengthEm(const QString& text);
 
-// The warnings for the print buffer's lines (line 1 first) as the print job
-// would print them with these settings. Lines the buffer lacks are not
-// warned about (the print job reports a short buffer itself).
-std::vector<SheetWarning> findSheetWarnings(const QStringList& bufferLines, const printing::PrintSettings& settings);
+// The warnings for the print buffer's sheet as the print job would print it
+// with these settings. Lines the buffer lacks are not warned about (the
+// print job reports a short buffer itself).
+std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
+                                            const printing::PrintSettings& settings);
 
 // One Japanese line listing them, empty without warnings.
 QString warningLine(const std::vector<SheetWarning>& warnings);

@@ -1,6 +1,7 @@
 #include "answers.h"
 
 #include "sheetwork/layouts/sheet_layout.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 
 namespace printing {
 
@@ -13,15 +14,6 @@ constexpr double kStripFirstX = 15;
 constexpr double kStripColumnStep = 30;
 constexpr double kAnswerSheetX = 120;
 constexpr QRgb kBlack = qRgb(0, 0, 0);
-
-// Each answer is read before it is placed, so a buffer that runs out leaves
-// no position set for an answer that does not exist.
-void placeNextAnswer(worksheet::LineReader& buffer, platform::PrinterPage& page, double baseX, double baseY,
-                     double factor)
-{
-    const QString answer = layouts::readBufferLine(buffer);
-    layouts::placeText(page, baseX, baseY, factor, answer);
-}
 
 // The page keeps its text colour from job to job, and the layouts print in
 // it: after red answers the next sheet's questions would come out red. So
@@ -45,7 +37,7 @@ void inAnswerColour(platform::PrinterPage& page, QRgb answerColour, PrintAnswers
 
 }  // namespace
 
-void drawAnswerStrip(worksheet::LineReader& buffer, platform::PrinterPage& page, double factor, QRgb answerColour)
+void drawAnswerStrip(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor, QRgb answerColour)
 {
     page.setDrawWidth(1);
     page.setDrawStyle(platform::DrawStyle::Dotted);
@@ -54,19 +46,22 @@ void drawAnswerStrip(worksheet::LineReader& buffer, platform::PrinterPage& page,
 
     inAnswerColour(page, answerColour, [&] {
         page.setFontSize(layouts::scaled(9, factor));
-        for (double rowY : {kStripFirstRowY, kStripSecondRowY})
-            for (int column = 0; column < 5; ++column)
-                placeNextAnswer(buffer, page, kStripFirstX + kStripColumnStep * column, rowY, factor);
+        for (int k = 1; k <= 10; ++k) {
+            const int column = (k - 1) % 5;
+            layouts::placeText(page, kStripFirstX + kStripColumnStep * column,
+                               k <= 5 ? kStripFirstRowY : kStripSecondRowY, factor, sheet.questions[k - 1].answer);
+        }
     });
 }
 
-void printAnswerSheetAnswers(worksheet::LineReader& buffer, platform::PrinterPage& page, double factor,
+void printAnswerSheetAnswers(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor,
                              QRgb answerColour)
 {
     inAnswerColour(page, answerColour, [&] {
         page.setFontSize(layouts::scaled(12, factor));
         for (int k = 1; k <= 10; ++k)
-            placeNextAnswer(buffer, page, kAnswerSheetX, layouts::rowY(layouts::kLayout1RowPitch, k), factor);
+            layouts::placeText(page, kAnswerSheetX, layouts::rowY(layouts::kLayout1RowPitch, k), factor,
+                               sheet.questions[k - 1].answer);
     });
 }
 

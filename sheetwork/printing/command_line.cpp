@@ -11,6 +11,7 @@
 #include "sheetwork/worksheet_files/load.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 #include "sheetwork/worksheet_files/working_files.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -74,20 +75,6 @@ struct ParseOutcome {
     QString error;
 };
 
-std::optional<PaperOptions> paperFromName(const QString& name)
-{
-    const QString upper = name.toUpper();
-    if (upper == QLatin1String("A4"))
-        return PaperOptions{true, false, false, false};
-    if (upper == QLatin1String("A5"))
-        return PaperOptions{false, true, false, false};
-    if (upper == QLatin1String("B5"))
-        return PaperOptions{false, false, true, false};
-    if (upper == QLatin1String("B6"))
-        return PaperOptions{false, false, false, true};
-    return std::nullopt;
-}
-
 ParseOutcome parse(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -123,14 +110,15 @@ ParseOutcome parse(const QStringList& arguments)
         outcome.error = QStringLiteral("--pdf には出力する PDF ファイルの名前を指定して下さい。");
         return outcome;
     }
+    // The options become the print settings here, and nowhere else.
     if (parser.isSet(paper)) {
-        std::optional<PaperOptions> options = paperFromName(parser.value(paper));
-        if (!options) {
+        const std::optional<layouts::Paper> named = layouts::paperNamed(parser.value(paper));
+        if (!named) {
             outcome.error =
                 QStringLiteral("用紙のサイズは A4、A5、B5、B6 のどれかで指定して下さい：%1").arg(parser.value(paper));
             return outcome;
         }
-        request.settings.paper = *options;
+        request.settings.paper = *named;
     }
     if (parser.isSet(layout)) {
         const QString value = parser.value(layout);
@@ -138,10 +126,11 @@ ParseOutcome parse(const QStringList& arguments)
             outcome.error = QStringLiteral("用紙枠は 1 か 2 で指定して下さい：%1").arg(value);
             return outcome;
         }
-        request.settings.layoutIndex = value.toInt() - 1;
+        request.settings.layout =
+            value == QLatin1String("1") ? layouts::SheetLayout::AnswerSheet : layouts::SheetLayout::AnswerStrip;
     }
-    request.settings.check1 = parser.isSet(noAnswers) ? 0 : 1;
-    request.settings.check2 = parser.isSet(red) ? 1 : 0;
+    request.settings.answers = !parser.isSet(noAnswers);
+    request.settings.answersInRed = parser.isSet(red);
     request.face = parser.value(face);
     if (parser.isSet(face) && request.face.isEmpty()) {
         outcome.error = QStringLiteral("--face にはフォント名を指定して下さい。");
@@ -229,15 +218,10 @@ private:
     QString face_;
 };
 
-bool answersWanted(const PrintSettings& settings)
-{
-    return settings.layoutIndex == 1 ? settings.check1 != 0 : settings.check1 == 1;
-}
-
 // Buffer lines the job reads: the sheet, and the answers when wanted.
 int linesNeeded(const PrintSettings& settings)
 {
-    return answersWanted(settings) ? 23 : 13;
+    return settings.answers ? worksheet::kSheetShape.lineCount() : worksheet::kSheetShape.lastQuestionLine();
 }
 
 // Where each file's working files go. A folder we may write keeps them, as a
@@ -282,25 +266,26 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
     }
     if (request.shuffle) {
         shuffle::FileHost host(dataFolder, info.fileName(), working);
-        QString cause;
-        if (!shuffle::runShuffle(host, shuffle::systemRandom(), &cause)) {
-            reportError(cause);
+        if (const platform::Status<QString> shuffled = shuffle::runShuffle(host); !shuffled.ok()) {
+            reportError(shuffled.error());
             return false;
         }
     } else {
         // The buffer holds the file's lines and one empty line.
         const int fileLines = static_cast<int>(worksheet::splitLines(loaded.value().text).size());
         if (fileLines + 1 < linesNeeded(settings)) {
-            reportError(QStringLiteral("「%1」は%2行しかないため、印刷できません（%3行が必要です）。")
-                            .arg(file)
-                            .arg(fileLines)
-                            .arg(answersWanted(settings) ? QStringLiteral("解答も印刷するには23")
-                                                         : QStringLiteral("問題だけなら13")));
+            reportError(
+                QStringLiteral("「%1」は%2行しかないため、印刷できません（%3行が必要です）。")
+                    .arg(file)
+                    .arg(fileLines)
+                    .arg((settings.answers ? QStringLiteral("解答も印刷するには%1") : QStringLiteral("問題だけなら%1"))
+                             .arg(linesNeeded(settings))));
             return false;
         }
     }
-    QString cause;
-    if (!runPrintCommand(settings, page, dialog, nullptr, &cause)) {
+    const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, page, dialog, nullptr);
+    if (!printed.ok() || printed.value() == PrintEnd::Cancelled) {
+        const QString cause = printed.ok() ? QStringLiteral("印刷がキャンセルされました。") : printed.error();
         reportError(QStringLiteral("%1: %2").arg(file, cause));
         return false;
     }
@@ -311,7 +296,7 @@ std::unique_ptr<platform::QtPrinterPage> openPage(const Request& request)
 {
     if (request.pdfPath.isEmpty())
         return platform::QtPrinterPage::forPrinter();
-    return platform::QtPrinterPage::forPdfFile(request.pdfPath, pageSizeFor(request.settings.paper));
+    return platform::QtPrinterPage::forPdfFile(request.pdfPath, layouts::pageSizeOf(request.settings.paper));
 }
 
 int runRequest(const Request& request)

@@ -6,10 +6,9 @@
 #include "sheetwork/layouts/sheet_layout.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
-#include "sheetwork/worksheet_files/working_files.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 
 #include <functional>
-#include <memory>
 #include <stdexcept>
 
 namespace printing {
@@ -19,7 +18,7 @@ namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 
-// Cancel in the printer dialog or no print buffer in the data folder.
+// No print buffer in the data folder.
 class PrintStopped : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -27,25 +26,29 @@ public:
 
 QRgb answerColour(const PrintSettings& settings)
 {
-    return settings.check2 == 1 ? kRed : kBlack;
+    return settings.answersInRed ? kRed : kBlack;
 }
 
-bool answerStripWanted(const PrintSettings& settings)
-{
-    return settings.layoutIndex == 1 && settings.check1 != 0;
-}
+// A print buffer too short for what a document prints.
+class SheetTooShort : public std::runtime_error {
+public:
+    explicit SheetTooShort(int missingLine)
+        : std::runtime_error("print buffer has no line " + std::to_string(missingLine)),
+          missingLine_(missingLine)
+    {
+    }
+    int missingLine() const { return missingLine_; }
 
-bool answerSheetWanted(const PrintSettings& settings)
-{
-    return settings.layoutIndex == 0 && settings.check1 == 1;
-}
+private:
+    int missingLine_;
+};
 
-std::unique_ptr<worksheet::LineReader> openPrintBuffer(const QString& dataFolder)
+worksheet::ParsedSheet readPrintBuffer(const QString& dataFolder)
 {
-    auto opened = worksheet::openPrintBuffer(dataFolder);
-    if (!opened.ok())
-        throw PrintStopped(worksheet::describe(opened.error()).toStdString());
-    return std::move(opened).value();
+    worksheet::Result<worksheet::ParsedSheet> read = worksheet::readPrintBuffer(dataFolder);
+    if (!read.ok())
+        throw PrintStopped(worksheet::describe(read.error()).toStdString());
+    return std::move(read).value();
 }
 
 // The chosen face only while the printer page still reports exactly that
@@ -85,103 +88,77 @@ private:
     bool ended_ = false;
 };
 
-using DrawBody = std::function<void(worksheet::LineReader&)>;
+using DrawBody = std::function<void()>;
 
-// One document: the buffer opened from line 1, millimetres, the face, the
-// body, the end. The buffer is closed when this returns or throws.
-void printDocument(const PrintSettings& settings, platform::PrinterPage& page, const DrawBody& body)
+// One document: millimetres, the face, the body, the end. It reads buffer
+// lines 1 to lastLine; a buffer without them stops the job before the
+// document starts.
+void printDocument(const PrintSettings& settings, const worksheet::ParsedSheet& parsed, int lastLine,
+                   platform::PrinterPage& page, const DrawBody& body)
 {
-    std::unique_ptr<worksheet::LineReader> buffer = openPrintBuffer(settings.dataFolder);
+    if (const std::optional<int> missing = parsed.missingLine(lastLine))
+        throw SheetTooShort(*missing);
     Document document(page);
     page.setScaleMode(platform::kScaleModeMillimetres);
     applyPrinterFontRule(page, settings.dialogFaceName);
-    body(*buffer);
+    body();
     document.end();
 }
 
-void drawLayout1Sheet(worksheet::LineReader& buffer, platform::PrinterPage& page, double factor)
+void drawLayout1Sheet(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor)
 {
-    Module2::PrintSheetText(buffer, page, factor);
+    Module2::PrintSheetText(sheet, page, factor);
     Module2::DrawSheetFrame(page, factor);
 }
 
-void printJob(const PrintSettings& settings, platform::PrinterPage& page, platform::PrintDialog& dialog,
-              QWidget* dialogParent)
+PrintEnd printJob(const PrintSettings& settings, platform::PrinterPage& page, platform::PrintDialog& dialog,
+                  QWidget* dialogParent)
 {
     const std::optional<platform::PrintDialogChoice> choice =
-        dialog.show(dialogParent, platform::kPrintDialogFlags, pageSizeFor(settings.paper));
+        dialog.show(dialogParent, platform::kPrintDialogFlags, layouts::pageSizeOf(settings.paper));
     if (!choice)
-        throw PrintStopped("印刷がキャンセルされました。");
+        return PrintEnd::Cancelled;
     page.setCopies(choice->copies);
     page.setOrientation(choice->orientation);
 
-    const double factor = paperScaleFactor(settings.paper);
-    printDocument(settings, page, [&](worksheet::LineReader& buffer) {
-        if (settings.layoutIndex == 1) {
-            Module3::PrintSheetText(buffer, page, factor);
+    const worksheet::ParsedSheet parsed = readPrintBuffer(settings.dataFolder);
+    const worksheet::Worksheet& sheet = parsed.sheet;
+    const double factor = layouts::scaleOf(settings.paper);
+    constexpr int kQuestionLines = worksheet::kSheetShape.lastQuestionLine();
+    constexpr int kAllLines = worksheet::kSheetShape.lineCount();
+    if (settings.layout == layouts::SheetLayout::AnswerStrip) {
+        printDocument(settings, parsed, settings.answers ? kAllLines : kQuestionLines, page, [&] {
+            Module3::PrintSheetText(sheet, page, factor);
             Module3::DrawSheetFrame(page, factor);
-            if (answerStripWanted(settings))
-                drawAnswerStrip(buffer, page, factor, answerColour(settings));
-        } else {
-            drawLayout1Sheet(buffer, page, factor);
-        }
-    });
-
-    if (answerSheetWanted(settings)) {
-        printDocument(settings, page, [&](worksheet::LineReader& buffer) {
-            drawLayout1Sheet(buffer, page, factor);
-            printAnswerSheetAnswers(buffer, page, factor, answerColour(settings));
+            if (settings.answers)
+                drawAnswerStrip(sheet, page, factor, answerColour(settings));
+        });
+        return PrintEnd::Printed;
+    }
+    printDocument(settings, parsed, kQuestionLines, page, [&] { drawLayout1Sheet(sheet, page, factor); });
+    if (settings.answers) {
+        printDocument(settings, parsed, kAllLines, page, [&] {
+            drawLayout1Sheet(sheet, page, factor);
+            printAnswerSheetAnswers(sheet, page, factor, answerColour(settings));
         });
     }
+    return PrintEnd::Printed;
 }
 
 }  // namespace
 
-// The option group always has one button selected; should none be, A4 (the
-// start state) is used rather than a factor of 0 that would collapse the sheet.
-double paperScaleFactor(const PaperOptions& paper)
+platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page,
+                                                    platform::PrintDialog& dialog, QWidget* dialogParent)
 {
-    if (paper.a4)
-        return 1.17;
-    if (paper.a5)
-        return 0.82;
-    if (paper.b5)
-        return 1;
-    if (paper.b6)
-        return 0.7;
-    return 1.17;
-}
-
-QPageSize pageSizeFor(const PaperOptions& paper)
-{
-    if (paper.a4)
-        return QPageSize(QPageSize::A4);
-    if (paper.a5)
-        return QPageSize(QPageSize::A5);
-    if (paper.b5)
-        return QPageSize(QPageSize::JisB5);
-    if (paper.b6)
-        return QPageSize(QPageSize::JisB6);
-    return QPageSize(QPageSize::A4);
-}
-
-bool runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page, platform::PrintDialog& dialog,
-                     QWidget* dialogParent, QString* cause)
-{
-    // Cancel, a missing or short buffer and every printer failure end here,
-    // where the caller turns false into the one message.
-    QString why;
+    // A missing or short buffer and every printer failure end here, as the
+    // cause the caller shows.
     try {
-        printJob(settings, page, dialog, dialogParent);
-        return true;
-    } catch (const layouts::BufferExhausted& error) {
-        why = QStringLiteral("印刷するデータに%1行目がありません。").arg(error.lineNumber());
+        return printJob(settings, page, dialog, dialogParent);
+    } catch (const SheetTooShort& error) {
+        return QStringLiteral("印刷するデータに%1行目がありません。").arg(error.missingLine());
     } catch (const std::exception& error) {
-        why = QString::fromStdString(error.what());
+        return QString::fromStdString(error.what());
     }
-    if (cause)
-        *cause = why;
-    return false;
 }
 
 std::optional<platform::FontChoice> runFontCommand(platform::PrinterPage& page, platform::FontDialog& dialog,

@@ -4,6 +4,8 @@
 #include "platform/font_dialog/font_dialog.h"
 #include "platform/print_dialog/print_dialog.h"
 #include "platform/printer_page/printer_page.h"
+#include "platform/result/result.h"
+#include "sheetwork/layouts/sheet_options.h"
 
 #include <QString>
 
@@ -11,35 +13,29 @@ class QWidget;
 
 namespace printing {
 
-// Paper size option buttons Option5..Option8, tested in that order.
-struct PaperOptions {
-    bool a4 = true;  // Option5
-    bool a5 = false;  // Option6
-    bool b5 = false;  // Option7
-    bool b6 = false;  // Option8
-};
-
-double paperScaleFactor(const PaperOptions& paper);  // A4 1.17, A5 0.82, B5 1, B6 0.7
-QPageSize pageSizeFor(const PaperOptions& paper);  // JIS B sizes for B5 and B6
-
-// What the print job reads from the main window when it runs.
+// What a print is asked for; the window maps its controls to it, and the
+// command line its options.
 struct PrintSettings {
-    QString dataFolder;  // Dir1's path
-    PaperOptions paper;
-    int layoutIndex = 0;  // youshi: 0 layout 1, 1 layout 2
-    int check1 = 1;  // answers wanted
-    int check2 = 0;  // answers in red
+    QString dataFolder;  // where the print buffer lies
+    layouts::Paper paper = layouts::Paper::A4;
+    layouts::SheetLayout layout = layouts::SheetLayout::AnswerSheet;
+    bool answers = true;
+    bool answersInRed = false;
     QString dialogFaceName;  // the face the font dialog holds; empty before any choice
 };
 
 inline const QString kPrintFailedMessage =
     QStringLiteral("印刷するデータが読み込まれていないか、キャンセルボタンが押されたため、印刷を中止しました。");
 
-// Returns true when every document was sent; on false the caller shows
-// kPrintFailedMessage, or, without a window, what cause says. A document
-// already started is discarded.
-bool runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page, platform::PrintDialog& dialog,
-                     QWidget* dialogParent, QString* cause = nullptr);
+// How a print command ends when nothing failed.
+enum class PrintEnd { Printed, Cancelled };
+
+// Printed when every document was sent, Cancelled when the teacher closed
+// the printer dialog; else the cause, in Japanese, for a window to replace
+// with kPrintFailedMessage or a run without one to show. A document already
+// started is discarded.
+platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page,
+                                                    platform::PrintDialog& dialog, QWidget* dialogParent);
 
 // Shows the font dialog and copies the choice to the printer page. Returns
 // the choice for the window to hold; empty on Cancel or failure (silent).

@@ -13,21 +13,10 @@ namespace shuffle {
 namespace {
 
 using worksheet::FileError;
+using worksheet::kSheetShape;
 using worksheet::LineReader;
 
-constexpr int kHeadingLines = 3;
-constexpr int kQuestions = 10;
-constexpr int kFirstQuestionLine = 4;
-constexpr int kLastQuestionLine = 13;
-constexpr int kAnswerOffset = 10;  // the answer to the question on line q is on line q + 10
-
 const QString kLineEnd = QStringLiteral("\r\n");
-
-// Entry n holds the file line of the question at position n (1 to 10); the
-// other entries stay empty.
-using PickTable = std::array<int, 31>;
-
-constexpr int kLinesNeeded = 23;
 
 // Reads lines 1 to `lineNumber`; empty when the file ends before it.
 std::optional<QString> readThrough(LineReader& reader, int lineNumber)
@@ -41,22 +30,12 @@ std::optional<QString> readThrough(LineReader& reader, int lineNumber)
     return line;
 }
 
-bool pickedBefore(const PickTable& picks, int position, int line)
+bool pickedBefore(const QuestionOrder& picks, int position, int line)
 {
-    for (int earlier = 1; earlier < position; ++earlier)
+    for (int earlier = 0; earlier < position; ++earlier)
         if (picks[earlier] == line)
             return true;
     return false;
-}
-
-// Draws until a question line not yet picked comes up.
-int drawQuestionLine(RandomSource& random, const PickTable& picks, int position)
-{
-    for (;;) {
-        const int x = static_cast<int>(random.next() * 100);
-        if (x >= kFirstQuestionLine && x <= kLastQuestionLine && !pickedBefore(picks, position, x))
-            return x;
-    }
 }
 
 // One run; every file it opens is closed when it returns, also on failure.
@@ -126,7 +105,7 @@ private:
         return failed(QStringLiteral("「%1」は%2行しかないため、並べ替えできません（%3行が必要です）。")
                           .arg(host_.selectedFileName())
                           .arg(reader.lineCount())
-                          .arg(kLinesNeeded));
+                          .arg(kSheetShape.lineCount()));
     }
 
     // Shows the selected name in Text1 and opens that data file from its
@@ -148,7 +127,7 @@ private:
         if (!reader)
             return false;
         scratchEncoding_ = worksheet::printBufferEncoding(reader->encoding());
-        for (int line = 1; line <= kHeadingLines; ++line) {
+        for (int line = 1; line <= kSheetShape.headingLines; ++line) {
             const auto text = reader->nextLine();
             if (!text)
                 return tooFewLines(*reader);
@@ -158,15 +137,13 @@ private:
         return true;
     }
 
+    // The data file is read afresh for every line taken, in the drawn order.
     bool takeQuestions()
     {
-        for (int position = 1; position <= kQuestions; ++position) {
+        picks_ = drawQuestionOrder(random_);
+        for (const int line : picks_) {
             auto reader = reopenSelectedFile();
-            if (!reader)
-                return false;
-            random_.reseedFromClock();
-            picks_[position] = drawQuestionLine(random_, picks_, position);
-            if (!takeLine(*reader, picks_[position]))
+            if (!reader || !takeLine(*reader, line))
                 return false;
         }
         return true;
@@ -174,9 +151,9 @@ private:
 
     bool takeAnswers()
     {
-        for (int position = 1; position <= kQuestions; ++position) {
+        for (const int line : picks_) {
             auto reader = reopenSelectedFile();
-            if (!reader || !takeLine(*reader, picks_[position] + kAnswerOffset))
+            if (!reader || !takeLine(*reader, line + kSheetShape.answerOffset()))
                 return false;
         }
         return true;
@@ -236,7 +213,7 @@ private:
     // the characters it cannot hold.
     worksheet::TextEncoding scratchEncoding_ = worksheet::TextEncoding::Cp932;
     QByteArray resultBytes_;
-    PickTable picks_{};
+    QuestionOrder picks_{};
     QString cause_;
 };
 
@@ -279,21 +256,35 @@ private:
 
 }  // namespace
 
+QuestionOrder drawQuestionOrder(RandomSource& random)
+{
+    QuestionOrder picks{};
+    for (int position = 0; position < kSheetShape.questions; ++position) {
+        random.reseedFromClock();
+        for (;;) {
+            const int x = static_cast<int>(random.next() * 100);
+            if (x >= kSheetShape.firstQuestionLine() && x <= kSheetShape.lastQuestionLine()
+                && !pickedBefore(picks, position, x)) {
+                picks[position] = x;
+                break;
+            }
+        }
+    }
+    return picks;
+}
+
 RandomSource& systemRandom()
 {
     static ClockMixedRandom source;
     return source;
 }
 
-bool runShuffle(ShuffleHost& host, RandomSource& random, QString* cause)
+platform::Status<QString> runShuffle(ShuffleHost& host, RandomSource& random)
 {
     ShuffleRun run(host, random);
     if (run.run())
-        return true;
-    if (cause)
-        *cause = run.cause();
-    host.reportShuffleFailure();
-    return false;
+        return {};
+    return run.cause();
 }
 
 }  // namespace shuffle

@@ -3,8 +3,12 @@
 // random order, each answer moving with its question, and makes the result
 // the print buffer of the host window's data folder.
 
+#include "platform/result/result.h"
+#include "sheetwork/worksheet_files/worksheet.h"
+
 #include <QString>
 
+#include <array>
 #include <utility>
 
 namespace shuffle {
@@ -20,12 +24,10 @@ public:
     virtual QString selectedFileName() const = 0;  // File1's selection, empty when none
     virtual void setText1(const QString& text) = 0;
     virtual void setText2(const QString& text) = 0;
-    // Each window's own failure handling (message and what follows).
-    virtual void reportShuffleFailure() = 0;
 };
 
 // The host of a run without a window (command-line printing): one file of
-// one folder, nothing shown, the failure left to the caller's cause.
+// one folder, nothing shown.
 class FileHost final : public ShuffleHost {
 public:
     FileHost(QString folder, QString fileName, QString workingFolder = {})
@@ -39,7 +41,6 @@ public:
     QString selectedFileName() const override { return fileName_; }
     void setText1(const QString&) override {}
     void setText2(const QString&) override {}
-    void reportShuffleFailure() override {}
 
 private:
     QString folder_;
@@ -56,11 +57,17 @@ public:
 
 RandomSource& systemRandom();
 
-// Returns true on success; on failure calls host.reportShuffleFailure() and,
-// when cause is given, puts there in Japanese what went wrong. The working
-// folder is locked from the first step to the last, so runs of two programs
-// never mix their lines.
-bool runShuffle(ShuffleHost& host, RandomSource& random = systemRandom(), QString* cause = nullptr);
+// The data file lines of the ten questions in their new order, position 1
+// first. For each position the source is reseeded from the clock, then
+// drawn from until x, the integer part of r × 100, is a question line (4 to
+// 13) not yet picked: each order of the ten comes out equally often.
+using QuestionOrder = std::array<int, worksheet::kSheetShape.questions>;
+QuestionOrder drawQuestionOrder(RandomSource& random);
+
+// Ok, or the cause in Japanese; what a window does then is its own. The
+// working folder is locked from the first step to the last, so runs of two
+// programs never mix their lines.
+platform::Status<QString> runShuffle(ShuffleHost& host, RandomSource& random = systemRandom());
 
 inline const QString kMainWindowShuffleFailure = QStringLiteral("並べ替えるデータが読み込まれていません。");
 inline const QString kEditorShuffleFailure = QStringLiteral("並べ替えるデータが読み込まれていません");

@@ -8,9 +8,8 @@
 
 namespace shuffle {
 
-WindowHost::WindowHost(Controls controls, std::function<void()> reportFailure, TextView textView)
+WindowHost::WindowHost(Controls controls, TextView textView)
     : controls_(controls),
-      reportFailure_(std::move(reportFailure)),
       textView_(std::move(textView))
 {
 }
@@ -33,11 +32,6 @@ void WindowHost::setText1(const QString& text)
 void WindowHost::setText2(const QString& text)
 {
     sheetwork_ui::showFileText(*controls_.fileText, textView_ ? textView_(text) : text);
-}
-
-void WindowHost::reportShuffleFailure()
-{
-    reportFailure_();
 }
 
 }  // namespace shuffle

@@ -1,8 +1,7 @@
 #pragma once
 // The shuffle's host in a window: the four controls both windows share by
 // name. Dir1 gives the data folder and File1 the chosen file; Text1 shows the
-// file's name and Text2 its text, after a shuffle as after a load. What a
-// failed shuffle does is each window's own.
+// file's name and Text2 its text, after a shuffle as after a load.
 
 #include "shuffle.h"
 
@@ -29,17 +28,15 @@ public:
     // What Text2 shows of a file's text; without one, all of it.
     using TextView = std::function<QString(const QString&)>;
 
-    WindowHost(Controls controls, std::function<void()> reportFailure, TextView textView = {});
+    explicit WindowHost(Controls controls, TextView textView = {});
 
     QString dataFolder() const override;
     QString selectedFileName() const override;
     void setText1(const QString& text) override;
     void setText2(const QString& text) override;
-    void reportShuffleFailure() override;
 
 private:
     Controls controls_;
-    std::function<void()> reportFailure_;
     TextView textView_;
 };
 

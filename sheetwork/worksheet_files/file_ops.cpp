@@ -41,16 +41,6 @@ FileError failure(const platform::FileFailure& failed, const QString& path)
     return failure(kindOf(failed.kind), path, failed.reason);
 }
 
-// Reads at most kMaxTextFileBytes, and only from a regular file: a FIFO or a
-// device is refused at once instead of being waited on or read forever.
-Result<QByteArray> readBytes(const QString& path)
-{
-    auto read = platform::readRegularFile(path, kMaxTextFileBytes);
-    if (!read.ok())
-        return failure(read.error(), path);
-    return std::move(read).value();
-}
-
 struct FileLines {
     QStringList lines;
     TextEncoding encoding = TextEncoding::Cp932;
@@ -58,7 +48,7 @@ struct FileLines {
 
 Result<FileLines> readLines(const QString& path)
 {
-    const Result<QByteArray> bytes = readBytes(path);
+    const Result<QByteArray> bytes = readFileBytes(path);
     if (!bytes.ok())
         return bytes.error();
     FileText decoded = decodeFileBytes(bytes.value());
@@ -100,6 +90,16 @@ QString eachCharacterQuoted(const QString& characters)
 }
 
 }  // namespace
+
+// Only from a regular file: a FIFO or a device is refused at once instead of
+// being waited on or read forever.
+Result<QByteArray> readFileBytes(const QString& path)
+{
+    auto read = platform::readRegularFile(path, kMaxTextFileBytes);
+    if (!read.ok())
+        return failure(read.error(), path);
+    return std::move(read).value();
+}
 
 QString joinPath(const QString& folder, const QString& name)
 {

@@ -47,6 +47,9 @@ inline constexpr qint64 kMaxTextFileBytes = 1 << 19;
 // Folder joined with a name: "/" between them unless the folder ends with it.
 QString joinPath(const QString& folder, const QString& name);
 
+// The file's bytes, at most kMaxTextFileBytes of them.
+[[nodiscard]] Result<QByteArray> readFileBytes(const QString& path);
+
 // Read whole: every line followed by CR LF, whatever ended it in the file,
 // and the encoding the file was in.
 [[nodiscard]] Result<FileText> readWholeText(const QString& path);

@@ -44,16 +44,19 @@ void forgetPrintBuffer(const QString& folder)
     writtenBuffers().erase(keyFor(folder));
 }
 
-Result<std::unique_ptr<LineReader>> openPrintBuffer(const QString& folder)
+Result<ParsedSheet> readPrintBuffer(const QString& folder)
 {
     const auto& written = writtenBuffers();
     if (const auto found = written.find(keyFor(folder)); found != written.end())
-        return LineReader::fromBytes(found->second);
+        return parseSheet(found->second);
     // Read while no shuffle of another run has it half made.
     const auto lock = lockWorkingFiles(folder);
     if (!lock)
         return folderBusy(folder);
-    return LineReader::open(joinPath(folder, kPrintBufferName));
+    const Result<QByteArray> bytes = readFileBytes(joinPath(folder, kPrintBufferName));
+    if (!bytes.ok())
+        return bytes.error();
+    return parseSheet(bytes.value());
 }
 
 }  // namespace worksheet

@@ -10,6 +10,7 @@
 //   which this program wrote nothing is printed from its file.
 
 #include "file_ops.h"
+#include "worksheet.h"
 
 #include "platform/regular_files/folder_lock.h"
 
@@ -32,8 +33,8 @@ FileError folderBusy(const QString& folder);
 void rememberPrintBuffer(const QString& folder, const QByteArray& bytes);
 void forgetPrintBuffer(const QString& folder);
 
-// The print buffer of the folder from its first line: as this program wrote
-// it last, else as the file holds it.
-[[nodiscard]] Result<std::unique_ptr<LineReader>> openPrintBuffer(const QString& folder);
+// The sheet in the folder's print buffer: as this program wrote it last,
+// else as the file holds it.
+[[nodiscard]] Result<ParsedSheet> readPrintBuffer(const QString& folder);
 
 }  // namespace worksheet

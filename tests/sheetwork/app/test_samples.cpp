@@ -7,6 +7,7 @@
 #include "sheetwork/kanji_grades/grade_table.h"
 #include "sheetwork/preview/sheet_warnings.h"
 #include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/pdf_readback.h"
 
@@ -30,10 +31,8 @@
 namespace {
 
 constexpr int kGrades = 6;
-constexpr int kLines = 23;
-constexpr int kFirstQuestionLine = 4;
-constexpr int kFirstAnswerLine = 14;
-constexpr int kQuestions = 10;
+constexpr int kLines = worksheet::kSheetShape.lineCount();
+constexpr int kQuestions = worksheet::kSheetShape.questions;
 
 struct Sheet {
     int grade;
@@ -41,8 +40,8 @@ struct Sheet {
     QByteArray bytes;
     QStringList lines;
 
-    QString question(int k) const { return lines.value(kFirstQuestionLine - 2 + k); }
-    QString answer(int k) const { return lines.value(kFirstAnswerLine - 2 + k); }
+    QString question(int k) const { return lines.value(worksheet::kSheetShape.questionLine(k) - 1); }
+    QString answer(int k) const { return lines.value(worksheet::kSheetShape.answerLine(k) - 1); }
 };
 
 // The sheets in the order of their grade and name, as a teacher walks them.
@@ -151,19 +150,17 @@ TEST(SampleBank, EverySheetIsTwentyThreeCp932LinesWithTheHeadingsOfItsGrade)
 
 TEST(SampleBank, NoTextRunsOutOfItsRoomInEitherLayoutOnAnyPaper)
 {
-    const printing::PaperOptions papers[] = {{true, false, false, false},
-                                             {false, true, false, false},
-                                             {false, false, true, false},
-                                             {false, false, false, true}};
     for (const Sheet& sheet : bank()) {
-        for (const printing::PaperOptions& paper : papers) {
-            for (int layoutIndex : {0, 1}) {
+        const worksheet::ParsedSheet parsed = worksheet::parseSheet(sheet.lines);
+        for (const layouts::PaperSize& paper : layouts::kPaperSizes) {
+            for (const layouts::SheetLayout layout :
+                 {layouts::SheetLayout::AnswerSheet, layouts::SheetLayout::AnswerStrip}) {
                 printing::PrintSettings settings;
-                settings.paper = paper;
-                settings.layoutIndex = layoutIndex;
-                EXPECT_EQ(utf8(preview::warningLine(preview::findSheetWarnings(sheet.lines, settings))), "")
-                    << utf8(sheet.path) << " layout " << layoutIndex + 1 << " scale "
-                    << printing::paperScaleFactor(paper);
+                settings.paper = paper.paper;
+                settings.layout = layout;
+                EXPECT_EQ(utf8(preview::warningLine(preview::findSheetWarnings(parsed, settings))), "")
+                    << utf8(sheet.path) << " layout " << (layout == layouts::SheetLayout::AnswerSheet ? 1 : 2)
+                    << " paper " << paper.name;
             }
         }
     }

@@ -3,7 +3,7 @@
 #include "sheetwork/layouts/module2.h"
 #include "sheetwork/layouts/module3.h"
 #include "sheetwork/layouts/sheet_layout.h"
-#include "sheetwork/worksheet_files/file_ops.h"
+#include "sheetwork/worksheet_files/print_buffer.h"
 #include "tests/support/sheet_fixture.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ namespace {
 
 struct Layout {
     const char* name;
-    std::function<void(worksheet::LineReader&, platform::PrinterPage&, double)> printSheetText;
+    std::function<void(const worksheet::Worksheet&, platform::PrinterPage&, double)> printSheetText;
     std::function<void(platform::PrinterPage&, double)> drawSheetFrame;
     double rowPitch;  // from the row tables: 67 - 48 and 64 - 48
 };
@@ -24,11 +24,12 @@ struct Layout {
 const Layout kLayout1{"Module2", Module2::PrintSheetText, Module2::DrawSheetFrame, 19};
 const Layout kLayout2{"Module3", Module3::PrintSheetText, Module3::DrawSheetFrame, 16};
 
-std::unique_ptr<worksheet::LineReader> openBuffer(const DataFolder& folder)
+// The folder's print buffer, parsed as the print job parses it.
+worksheet::ParsedSheet readBuffer(const DataFolder& folder)
 {
-    auto opened = worksheet::LineReader::open(folder.bufferPath());
-    EXPECT_TRUE(opened.ok());
-    return std::move(opened).value();
+    auto read = worksheet::readPrintBuffer(folder.path());
+    EXPECT_TRUE(read.ok());
+    return read.ok() ? read.value() : worksheet::ParsedSheet{};
 }
 
 float at(double base, double f)
@@ -114,8 +115,7 @@ TEST(Layouts, DrawTheTablesOfBothLayoutsOnEveryPaperSize)
         for (double f : {1.17, 0.82, 1.0, 0.7}) {
             SCOPED_TRACE(std::string(layout->name) + " f=" + std::to_string(f));
             platform::RecordingPrinterPage page;
-            auto buffer = openBuffer(folder);
-            layout->printSheetText(*buffer, page, f);
+            layout->printSheetText(readBuffer(folder).sheet, page, f);
             layout->drawSheetFrame(page, f);
 
             const sheet_fixture::Reading reading = sheet_fixture::read(page.calls);
@@ -138,7 +138,7 @@ TEST(Layouts, HeadingLineOneScalesWithThePaper)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
         platform::RecordingPrinterPage page;
-        Module2::PrintSheetText(*openBuffer(folder), page, c.f);
+        Module2::PrintSheetText(readBuffer(folder).sheet, page, c.f);
         const Placed first = sheet_fixture::read(page.calls).texts.at(0);
         EXPECT_FLOAT_EQ(first.x, c.x);
         EXPECT_FLOAT_EQ(first.y, c.y);
@@ -174,7 +174,7 @@ TEST(Layouts, FrameLeavesSize12WidthOneSolid)
             << call.op.toStdString();
 }
 
-TEST(Layouts, ReadExactlyThirteenLinesAndPrintThemUnchanged)
+TEST(Layouts, PrintTheThirteenLinesOfTheSheetUnchanged)
 {
     DataFolder folder;
     QStringList sheet = sheet_fixture::sampleSheet();
@@ -185,10 +185,9 @@ TEST(Layouts, ReadExactlyThirteenLinesAndPrintThemUnchanged)
 
     for (const Layout* layout : {&kLayout1, &kLayout2}) {
         platform::RecordingPrinterPage page;
-        auto buffer = openBuffer(folder);
-        layout->printSheetText(*buffer, page, 1.0);
-        EXPECT_EQ(buffer->linesRead(), 13);
-        EXPECT_EQ(buffer->nextLine(), sheet[13]);  // the first answer is left for the job
+        const worksheet::ParsedSheet buffer = readBuffer(folder);
+        EXPECT_EQ(buffer.lineCount, 24);  // the file's 23 lines and the empty one a load adds
+        layout->printSheetText(buffer.sheet, page, 1.0);
 
         const auto texts = sheet_fixture::read(page.calls).texts;
         ASSERT_EQ(texts.size(), 13u);
@@ -200,17 +199,15 @@ TEST(Layouts, ReadExactlyThirteenLinesAndPrintThemUnchanged)
     }
 }
 
-TEST(Layouts, ShortBufferStopsAtTheMissingLine)
+TEST(Layouts, ShortBufferSaysWhichLineIsMissing)
 {
     DataFolder folder;
     folder.load("short.dat", sheet_fixture::sampleSheet().mid(0, 11));  // buffer: 11 lines and an empty one
-    platform::RecordingPrinterPage page;
-    auto buffer = openBuffer(folder);
-    try {
-        Module2::PrintSheetText(*buffer, page, 1.0);
-        FAIL() << "a 12-line buffer must not print a sheet";
-    } catch (const layouts::BufferExhausted& error) {
-        EXPECT_EQ(error.lineNumber(), 13);
-    }
-    EXPECT_EQ(sheet_fixture::read(page.calls).texts.size(), 12u);
+    const worksheet::ParsedSheet buffer = readBuffer(folder);
+    EXPECT_EQ(buffer.lineCount, 12);
+    EXPECT_FALSE(buffer.hasQuestions());
+    EXPECT_EQ(buffer.missingLine(13), 13);
+    EXPECT_EQ(buffer.missingLine(12), std::nullopt);
+    EXPECT_EQ(buffer.sheet.questions[7].text, sheet_fixture::sampleSheet()[10]);
+    EXPECT_EQ(buffer.sheet.questions[8].text, QString());
 }

@@ -331,7 +331,7 @@ TEST_F(MainWindowTest, Check1EnablesCheck2AndCheck2KeepsItsTick)
     QTest::mouseClick(check1, Qt::LeftButton);
     EXPECT_TRUE(check2->isEnabled());
     EXPECT_TRUE(check2->isChecked());
-    EXPECT_EQ(window->printSettings().check2, 1);
+    EXPECT_TRUE(window->printSettings().answersInRed);
 }
 
 TEST_F(MainWindowTest, PrintSettingsComeFromTheWindow)
@@ -349,12 +349,20 @@ TEST_F(MainWindowTest, PrintSettingsComeFromTheWindow)
 
     const printing::PrintSettings settings = window->printSettings();
     EXPECT_EQ(settings.dataFolder, folder);
-    EXPECT_TRUE(settings.paper.b5);
-    EXPECT_FALSE(settings.paper.a4 || settings.paper.a5 || settings.paper.b6);
-    EXPECT_EQ(settings.layoutIndex, 1);
-    EXPECT_EQ(settings.check1, 0);
-    EXPECT_EQ(settings.check2, 0);
+    EXPECT_EQ(settings.paper, layouts::Paper::B5);
+    EXPECT_EQ(settings.layout, layouts::SheetLayout::AnswerStrip);
+    EXPECT_FALSE(settings.answers);
+    EXPECT_FALSE(settings.answersInRed);
     EXPECT_EQ(settings.dialogFaceName, QStringLiteral("@IPAex明朝"));
+
+    // The paper buttons are asked in the order Option5 to Option8: of two
+    // checked, the first wins.
+    for (const char* name : {"Option6", "Option7"}) {
+        auto* button = child<QRadioButton>(*window, name);
+        button->setAutoExclusive(false);
+        button->setChecked(true);
+    }
+    EXPECT_EQ(window->printSettings().paper, layouts::Paper::A5);
 }
 
 // What a command leaves behind, compared between entry points.

@@ -100,14 +100,24 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
     struct Case {
         const char* what;
         QStringList options;
-        int layoutIndex;
+        layouts::SheetLayout layout;
         bool answers;
-        printing::PaperOptions paper;
+        layouts::Paper paper;
         int pages;
     };
     const Case cases[] = {
-        {"layout 1 with answers, B5", {"--paper", "B5", "--layout", "1"}, 0, true, {false, false, true, false}, 2},
-        {"layout 2 with answers, A4", {"--paper", "A4", "--layout", "2"}, 1, true, {true, false, false, false}, 1},
+        {"layout 1 with answers, B5",
+         {"--paper", "B5", "--layout", "1"},
+         layouts::SheetLayout::AnswerSheet,
+         true,
+         layouts::Paper::B5,
+         2},
+        {"layout 2 with answers, A4",
+         {"--paper", "A4", "--layout", "2"},
+         layouts::SheetLayout::AnswerStrip,
+         true,
+         layouts::Paper::A4,
+         1},
     };
     const QString sheet = QDir(folder).filePath("sheet.dat");
     ASSERT_TRUE(kit_test::writeBytes(
@@ -128,8 +138,8 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
         printing::PrintSettings settings;
         settings.dataFolder = folder;  // the command line left its print buffer here
         settings.paper = c.paper;
-        settings.layoutIndex = c.layoutIndex;
-        settings.check1 = c.answers ? 1 : 0;
+        settings.layout = c.layout;
+        settings.answers = c.answers;
         const std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(settings, std::nullopt);
         ASSERT_NE(pages, nullptr);
         ASSERT_EQ(pages->pageCount(), c.pages);
@@ -140,7 +150,10 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
             EXPECT_LE(std::abs(shown.height() - printed[page].height()), 1);
             const Difference d = compare(shown, printed[page]);
             RecordProperty(
-                QStringLiteral("layout%1_page%2").arg(c.layoutIndex + 1).arg(page + 1).toStdString(),
+                QStringLiteral("layout%1_page%2")
+                    .arg(c.layout == layouts::SheetLayout::AnswerSheet ? 1 : 2)
+                    .arg(page + 1)
+                    .toStdString(),
                 QStringLiteral("ink %1/%2 differing %3").arg(d.inkA).arg(d.inkB).arg(d.differing).toStdString());
             EXPECT_GT(d.inkB, 0.005) << "the printed page is not blank";
             // Poppler strokes hairlines a full pixel wide, Qt PDF anti-aliases
@@ -158,11 +171,12 @@ TEST_F(PreviewTest, PreviewPagesEqualThePrintedPdfOfTheSameSettings)
     // The comparison has teeth: another layout's page differs clearly.
     printing::PrintSettings other;
     other.dataFolder = folder;
-    other.paper = {false, false, true, false};
-    other.layoutIndex = 1;
+    other.paper = layouts::Paper::B5;
+    other.layout = layouts::SheetLayout::AnswerStrip;
     const std::unique_ptr<preview::PreviewPages> layout2 = preview::PreviewPages::make(other, std::nullopt);
     const std::unique_ptr<preview::PreviewPages> layout1 = preview::PreviewPages::make(
-        printing::PrintSettings{folder, {false, false, true, false}, 0, 1, 0, {}}, std::nullopt);
+        printing::PrintSettings{folder, layouts::Paper::B5, layouts::SheetLayout::AnswerSheet, true, false, {}},
+        std::nullopt);
     ASSERT_NE(layout2, nullptr);
     ASSERT_NE(layout1, nullptr);
     EXPECT_GT(
@@ -178,7 +192,8 @@ TEST_F(PreviewTest, PrinterMarginsMoveTheSheetOnThePreviewPage)
     ASSERT_TRUE(kit_test::writeBytes(
         sheet, sheet_fixture::dataFileBytes(worksheetLines(QStringLiteral("３年　漢字テスト　１　たしかめよう")))));
     ASSERT_TRUE(worksheet::loadIntoPrintBuffer(folder, "sheet.dat").ok());
-    const printing::PrintSettings settings{folder, {false, false, true, false}, 1, 1, 0, {}};
+    const printing::PrintSettings settings{folder, layouts::Paper::B5, layouts::SheetLayout::AnswerStrip, true, false,
+                                           {}};
     const auto plain = preview::PreviewPages::make(settings, std::nullopt);
     const auto moved = preview::PreviewPages::make(settings, std::nullopt, QMarginsF(5, 3, 5, 3));
     ASSERT_NE(plain, nullptr);

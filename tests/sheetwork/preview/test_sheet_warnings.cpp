@@ -19,12 +19,18 @@ QStringList sheetWith(int lineNumber, const QString& text)
     return lines;
 }
 
-printing::PrintSettings settingsFor(int layoutIndex, bool answers, bool b5 = true)
+std::vector<SheetWarning> warningsFor(const QStringList& lines, const printing::PrintSettings& settings)
+{
+    return preview::findSheetWarnings(worksheet::parseSheet(lines), settings);
+}
+
+// Layout 0 is 用紙１, 1 is 用紙２.
+printing::PrintSettings settingsFor(int layout, bool answers, bool b5 = true)
 {
     printing::PrintSettings settings;
-    settings.paper = b5 ? printing::PaperOptions{false, false, true, false} : printing::PaperOptions{};
-    settings.layoutIndex = layoutIndex;
-    settings.check1 = answers ? 1 : 0;
+    settings.paper = b5 ? layouts::Paper::B5 : layouts::Paper::A4;
+    settings.layout = layout == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;
+    settings.answers = answers;
     return settings;
 }
 
@@ -70,7 +76,7 @@ TEST(SheetWarnings, LongTextsAgainstTheRoomOfTheirPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<SheetWarning> warnings =
-            preview::findSheetWarnings(sheetWith(c.line, c.text), settingsFor(c.layout, c.answers));
+            warningsFor(sheetWith(c.line, c.text), settingsFor(c.layout, c.answers));
         if (!c.warning) {
             EXPECT_TRUE(warnings.empty()) << preview::warningLine(warnings).toStdString();
             continue;
@@ -86,8 +92,8 @@ TEST(SheetWarnings, LongTextsAgainstTheRoomOfTheirPlace)
 TEST(SheetWarnings, MarkLiesBeyondTheRoomOnTheScaledSheet)
 {
     const QStringList lines = sheetWith(1, kanji(12));  // 12 em at 16 pt
-    const std::vector<SheetWarning> b5 = preview::findSheetWarnings(lines, settingsFor(0, false));
-    const std::vector<SheetWarning> a4 = preview::findSheetWarnings(lines, settingsFor(0, false, false));
+    const std::vector<SheetWarning> b5 = warningsFor(lines, settingsFor(0, false));
+    const std::vector<SheetWarning> a4 = warningsFor(lines, settingsFor(0, false, false));
     ASSERT_EQ(b5.size(), 1u);
     ASSERT_EQ(a4.size(), 1u);
     const double em = 16 * 25.4 / 72;
@@ -103,11 +109,11 @@ TEST(SheetWarnings, OneLineListsThemAllAndShortBuffersAreLeftToThePrintJob)
 {
     QStringList lines = sheetWith(1, kanji(11));
     lines[4] = kanji(25);
-    const std::vector<SheetWarning> warnings = preview::findSheetWarnings(lines, settingsFor(0, true));
+    const std::vector<SheetWarning> warnings = warningsFor(lines, settingsFor(0, true));
     EXPECT_EQ(preview::warningLine(warnings),
               QStringLiteral("1行目が名前の欄に重なります。問題2が番号の欄に重なります。"));
     EXPECT_TRUE(preview::warningLine({}).isEmpty());
-    EXPECT_EQ(preview::findSheetWarnings(lines.mid(0, 3), settingsFor(0, true)).size(), 1u);
+    EXPECT_EQ(warningsFor(lines.mid(0, 3), settingsFor(0, true)).size(), 1u);
 }
 
 }  // namespace

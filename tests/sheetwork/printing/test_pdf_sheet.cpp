@@ -36,10 +36,11 @@ QString printSheet(const sheet_fixture::DataFolder& folder, const QString& pdf, 
     platform::UnattendedPrintDialog dialog(*page);
     printing::PrintSettings settings;
     settings.dataFolder = folder.path();
-    settings.layoutIndex = layout;
-    settings.check1 = 1;
-    settings.check2 = 1;
-    if (!printing::runPrintCommand(settings, *page, dialog, nullptr))
+    settings.layout = layout == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;
+    settings.answers = true;
+    settings.answersInRed = true;
+    const auto printed = printing::runPrintCommand(settings, *page, dialog, nullptr);
+    if (!printed.ok() || printed.value() != printing::PrintEnd::Printed)
         return QStringLiteral("print job failed");
     page->commit();
     return {};

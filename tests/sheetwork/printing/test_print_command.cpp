@@ -15,21 +15,26 @@ namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 
-const printing::PaperOptions kA4{true, false, false, false};
-const printing::PaperOptions kA5{false, true, false, false};
-const printing::PaperOptions kB5{false, false, true, false};
-const printing::PaperOptions kB6{false, false, false, true};
+constexpr layouts::Paper kA4 = layouts::Paper::A4;
+constexpr layouts::Paper kB5 = layouts::Paper::B5;
+constexpr layouts::Paper kB6 = layouts::Paper::B6;
 
-printing::PrintSettings settingsFor(const DataFolder& folder, printing::PaperOptions paper, int layout, int check1,
-                                    int check2)
+// Layout 0 is 用紙１, 1 is 用紙２.
+printing::PrintSettings settingsFor(const DataFolder& folder, layouts::Paper paper, int layout, bool answers,
+                                    bool answersInRed)
 {
     printing::PrintSettings settings;
     settings.dataFolder = folder.path();
     settings.paper = paper;
-    settings.layoutIndex = layout;
-    settings.check1 = check1;
-    settings.check2 = check2;
+    settings.layout = layout == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;
+    settings.answers = answers;
+    settings.answersInRed = answersInRed;
     return settings;
+}
+
+bool printed(const platform::Result<printing::PrintEnd, QString>& outcome)
+{
+    return outcome.ok() && outcome.value() == printing::PrintEnd::Printed;
 }
 
 std::vector<Placed> answersOf(const std::vector<Placed>& texts)
@@ -55,17 +60,16 @@ long countOf(const platform::RecordingPrinterPage& page, const char* op)
 
 }  // namespace
 
-TEST(PaperSize, FactorAndPageSizeTestedInOptionOrder)
+TEST(PaperSize, FactorAndPageSizeOfEachPaper)
 {
-    EXPECT_EQ(printing::paperScaleFactor(kA4), 1.17);
-    EXPECT_EQ(printing::paperScaleFactor(kA5), 0.82);
-    EXPECT_EQ(printing::paperScaleFactor(kB5), 1.0);
-    EXPECT_EQ(printing::paperScaleFactor(kB6), 0.7);
-    EXPECT_EQ(printing::paperScaleFactor({false, true, true, false}), 0.82);  // first selected wins
-    EXPECT_EQ(printing::pageSizeFor(kA4).id(), QPageSize::A4);
-    EXPECT_EQ(printing::pageSizeFor(kA5).id(), QPageSize::A5);
-    EXPECT_EQ(printing::pageSizeFor(kB5).id(), QPageSize::JisB5);
-    EXPECT_EQ(printing::pageSizeFor(kB6).id(), QPageSize::JisB6);
+    EXPECT_EQ(layouts::scaleOf(layouts::Paper::A4), 1.17);
+    EXPECT_EQ(layouts::scaleOf(layouts::Paper::A5), 0.82);
+    EXPECT_EQ(layouts::scaleOf(layouts::Paper::B5), 1.0);
+    EXPECT_EQ(layouts::scaleOf(layouts::Paper::B6), 0.7);
+    EXPECT_EQ(layouts::pageSizeOf(layouts::Paper::A4).id(), QPageSize::A4);
+    EXPECT_EQ(layouts::pageSizeOf(layouts::Paper::A5).id(), QPageSize::A5);
+    EXPECT_EQ(layouts::pageSizeOf(layouts::Paper::B5).id(), QPageSize::JisB5);
+    EXPECT_EQ(layouts::pageSizeOf(layouts::Paper::B6).id(), QPageSize::JisB6);
 }
 
 // Documents, answers and their colour for the combinations of layout,
@@ -73,7 +77,8 @@ TEST(PaperSize, FactorAndPageSizeTestedInOptionOrder)
 TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
 {
     struct Case {
-        int layout, check1, check2;
+        int layout;
+        bool answers, red;
         int documents;
         int answerDocument;  // -1: no answers printed
         QRgb answerColour;
@@ -90,11 +95,11 @@ TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
     DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " check1 " << c.check1 << " check2 " << c.check2);
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " answers " << c.answers << " red " << c.red);
         platform::RecordingPrinterPage page;
         platform::RecordingPrintDialog dialog;
-        ASSERT_TRUE(
-            printing::runPrintCommand(settingsFor(folder, kB5, c.layout, c.check1, c.check2), page, dialog, nullptr));
+        ASSERT_TRUE(printed(
+            printing::runPrintCommand(settingsFor(folder, kB5, c.layout, c.answers, c.red), page, dialog, nullptr)));
         const auto reading = sheet_fixture::read(page.calls);
         EXPECT_EQ(reading.documentsEnded, c.documents);
         EXPECT_EQ(reading.documentsAborted, 0);
@@ -121,7 +126,7 @@ TEST(PrintCommand, StartsWithDialogCopiesOrientationThenMillimetresAndFace)
     platform::RecordingPrinterPage page;
     platform::RecordingPrintDialog dialog;
     dialog.answers.push_back(platform::PrintDialogChoice{3, platform::Orientation::Landscape});
-    ASSERT_TRUE(printing::runPrintCommand(settingsFor(folder, kB6, 0, 1, 0), page, dialog, nullptr));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kB6, 0, 1, 0), page, dialog, nullptr)));
 
     ASSERT_EQ(dialog.shown.size(), 1u);  // one dialog for both documents
     EXPECT_EQ(dialog.shown[0].flags, 1310724);
@@ -143,7 +148,7 @@ TEST(PrintCommand, Layout2AnswerStripOnA4)
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     platform::RecordingPrinterPage page;
     platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printing::runPrintCommand(settingsFor(folder, kA4, 1, 1, 1), page, dialog, nullptr));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kA4, 1, 1, 1), page, dialog, nullptr)));
     const auto reading = sheet_fixture::read(page.calls);
 
     const sheet_fixture::Drawn& rule = reading.lines.back();
@@ -175,7 +180,7 @@ TEST(PrintCommand, Layout1AnswerSheetRepeatsTheSheetThenAnswersInTheBoxes)
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     platform::RecordingPrinterPage page;
     platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printing::runPrintCommand(settingsFor(folder, kA4, 0, 1, 1), page, dialog, nullptr));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kA4, 0, 1, 1), page, dialog, nullptr)));
     const auto reading = sheet_fixture::read(page.calls);
 
     std::vector<Placed> first, second;
@@ -198,7 +203,9 @@ TEST(PrintCommand, Layout1AnswerSheetRepeatsTheSheetThenAnswersInTheBoxes)
     }
 }
 
-// A 20-line data file loads into a 21-line buffer whose last line is empty.
+// A 20-line data file loads into a 21-line buffer whose last line is empty:
+// enough for the questions, too short for the answers, which are never
+// begun. A 22-line file gives an empty tenth answer, placed as any other.
 TEST(PrintCommand, TwentyLineFile)
 {
     DataFolder folder;
@@ -206,21 +213,25 @@ TEST(PrintCommand, TwentyLineFile)
 
     platform::RecordingPrinterPage withoutAnswers;
     platform::RecordingPrintDialog dialog;
-    EXPECT_TRUE(printing::runPrintCommand(settingsFor(folder, kA4, 1, 0, 0), withoutAnswers, dialog, nullptr));
+    EXPECT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kA4, 1, 0, 0), withoutAnswers, dialog, nullptr)));
     EXPECT_EQ(sheet_fixture::read(withoutAnswers.calls).documentsEnded, 1);
 
     platform::RecordingPrinterPage withAnswers;
-    EXPECT_FALSE(printing::runPrintCommand(settingsFor(folder, kA4, 1, 1, 0), withAnswers, dialog, nullptr));
+    const auto outcome = printing::runPrintCommand(settingsFor(folder, kA4, 1, 1, 0), withAnswers, dialog, nullptr);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), QStringLiteral("印刷するデータに22行目がありません。"));
     const auto reading = sheet_fixture::read(withAnswers.calls);
-    const std::vector<Placed> strip(reading.texts.end() - 8, reading.texts.end());
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(strip[i].text, QStringLiteral("答%1").arg(i + 1));
-    EXPECT_EQ(strip[7].text, QString());  // the empty eighth is placed
-    EXPECT_FLOAT_EQ(strip[7].x, 87.75f);
-    EXPECT_FLOAT_EQ(strip[7].y, 263.25f);
-    // The started document is discarded, not sent.
+    EXPECT_TRUE(reading.texts.empty());
     EXPECT_EQ(reading.documentsEnded, 0);
-    EXPECT_EQ(withAnswers.calls.back().op, "AbortDoc");
+
+    DataFolder twentyTwo;
+    twentyTwo.load("short.dat", sheet_fixture::sampleSheet().mid(0, 22));
+    platform::RecordingPrinterPage emptyTenth;
+    EXPECT_TRUE(printed(printing::runPrintCommand(settingsFor(twentyTwo, kA4, 1, 1, 0), emptyTenth, dialog, nullptr)));
+    const Placed tenth = sheet_fixture::read(emptyTenth.calls).texts.back();
+    EXPECT_EQ(tenth.text, QString());
+    EXPECT_FLOAT_EQ(tenth.x, 157.95f);
+    EXPECT_FLOAT_EQ(tenth.y, 263.25f);
 }
 
 TEST(PrintCommand, FailuresPrintNothingAndDiscardWhatWasStarted)
@@ -233,13 +244,17 @@ TEST(PrintCommand, FailuresPrintNothingAndDiscardWhatWasStarted)
         platform::RecordingPrinterPage page;
         platform::RecordingPrintDialog dialog;
         dialog.answers.push_back(std::nullopt);
-        EXPECT_FALSE(printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), page, dialog, nullptr));
+        const auto outcome = printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), page, dialog, nullptr);
+        ASSERT_TRUE(outcome.ok()) << "a cancel is no failure";
+        EXPECT_EQ(outcome.value(), printing::PrintEnd::Cancelled);
         EXPECT_TRUE(page.calls.empty());
     }
     {  // No buffer: the dialog still comes first; nothing is drawn.
         platform::RecordingPrinterPage page;
         platform::RecordingPrintDialog dialog;
-        EXPECT_FALSE(printing::runPrintCommand(settingsFor(empty, kA4, 0, 1, 0), page, dialog, nullptr));
+        const auto outcome = printing::runPrintCommand(settingsFor(empty, kA4, 0, 1, 0), page, dialog, nullptr);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error(), QStringLiteral("ファイル「drill.da1」が見つかりません。"));
         EXPECT_EQ(dialog.shown.size(), 1u);
         EXPECT_EQ(opsOf(page), (std::vector<QString>{"Copies", "Orientation"}));
     }
@@ -247,10 +262,10 @@ TEST(PrintCommand, FailuresPrintNothingAndDiscardWhatWasStarted)
        // went, the second is discarded.
         platform::RecordingPrinterPage probe;
         platform::RecordingPrintDialog dialog;
-        ASSERT_TRUE(printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), probe, dialog, nullptr));
+        ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), probe, dialog, nullptr)));
         platform::RecordingPrinterPage page;
         page.failAtCall = static_cast<int>(probe.calls.size()) - 1;
-        EXPECT_FALSE(printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), page, dialog, nullptr));
+        EXPECT_FALSE(printed(printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), page, dialog, nullptr)));
         const auto reading = sheet_fixture::read(page.calls);
         EXPECT_EQ(reading.documentsEnded, 1);
         EXPECT_EQ(reading.documentsAborted, 1);
@@ -284,7 +299,7 @@ TEST(PrinterFontRule, ChosenFaceOnlyWhileThePageReportsItUnchanged)
         platform::RecordingPrintDialog dialog;
         auto settings = settingsFor(folder, kB5, 0, 1, 0);
         settings.dialogFaceName = c.dialogFace;
-        ASSERT_TRUE(printing::runPrintCommand(settings, page, dialog, nullptr));
+        ASSERT_TRUE(printed(printing::runPrintCommand(settings, page, dialog, nullptr)));
         std::vector<QString> faces;
         for (const auto& call : page.calls)
             if (call.op == "FontName")
@@ -331,13 +346,13 @@ TEST(FontCommand, ChosenFaceIsUsedByTheNextJob)
     settings.dialogFaceName = held->faceName;
     platform::RecordingPrintDialog printDialog;
     page.calls.clear();
-    ASSERT_TRUE(printing::runPrintCommand(settings, page, printDialog, nullptr));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settings, page, printDialog, nullptr)));
     EXPECT_EQ(page.calls[3].op, "FontName");
     EXPECT_EQ(page.calls[3].text, "@BIZ UD明朝");
 }
 
-// The page keeps its colour from job to job: red answers, finished or failed
-// half-way, must not turn the next sheet's questions red.
+// The page keeps its colour from job to job: red answers, or a red job that
+// failed, must not turn the next sheet's questions red.
 TEST(PrintCommand, NextSheetAfterRedAnswersIsBlack)
 {
     DataFolder good, twentyLines;
@@ -346,14 +361,17 @@ TEST(PrintCommand, NextSheetAfterRedAnswersIsBlack)
     for (const DataFolder* redJobFolder : {&good, &twentyLines}) {
         platform::RecordingPrinterPage page;
         platform::RecordingPrintDialog dialog;
-        printing::runPrintCommand(settingsFor(*redJobFolder, kA4, 1, 1, 1), page, dialog, nullptr);
+        EXPECT_EQ(printed(printing::runPrintCommand(settingsFor(*redJobFolder, kA4, 1, 1, 1), page, dialog, nullptr)),
+                  redJobFolder == &good);
         const size_t firstJobCalls = page.calls.size();
-        ASSERT_TRUE(printing::runPrintCommand(settingsFor(good, kA4, 0, 0, 0), page, dialog, nullptr));
+        ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(good, kA4, 0, 0, 0), page, dialog, nullptr)));
 
         const auto texts = sheet_fixture::read(page.calls).texts;
         const auto redAnswers = answersOf(texts);
-        EXPECT_FALSE(redAnswers.empty());
-        EXPECT_EQ(redAnswers.front().colour, kRed);
+        // A buffer without the answers stops before they begin.
+        EXPECT_EQ(redAnswers.empty(), redJobFolder == &twentyLines);
+        for (const Placed& answer : redAnswers)
+            EXPECT_EQ(answer.colour, kRed);
         const std::vector<platform::RecordedCall> secondJob(page.calls.begin() + firstJobCalls, page.calls.end());
         EXPECT_EQ(sheet_fixture::read(secondJob).texts.size(), 36u);
         EXPECT_EQ(texts.back().colour, kBlack);

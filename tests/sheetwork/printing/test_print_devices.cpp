@@ -84,10 +84,15 @@ printing::PrintSettings layout1WithAnswers(const sheet_fixture::DataFolder& fold
 {
     printing::PrintSettings settings;
     settings.dataFolder = folder.path();
-    settings.layoutIndex = 0;
-    settings.check1 = 1;
-    settings.check2 = 1;
+    settings.layout = layouts::SheetLayout::AnswerSheet;
+    settings.answers = true;
+    settings.answersInRed = true;
     return settings;
+}
+
+bool printed(const platform::Result<printing::PrintEnd, QString>& outcome)
+{
+    return outcome.ok() && outcome.value() == printing::PrintEnd::Printed;
 }
 
 }  // namespace
@@ -180,7 +185,7 @@ TEST(CupsQueue, Layout1WithAnswersGivesTwoCompletedJobs)
 
     auto page = platform::QtPrinterPage::forPrinter(kQueue);
     platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
+    ASSERT_TRUE(printed(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr)));
     const auto jobs = finishedJobsTitled(title, 2);
     for (const JobState& job : jobs)
         removeSpooledPdfOf(job.id);
@@ -199,7 +204,9 @@ TEST(CupsQueue, CancelInTheDialogPrintsNothing)
     auto page = platform::QtPrinterPage::forPrinter(kQueue);
     platform::QtPrintDialog dialog(*page);
     whenDialogShows([](QDialog& shown) { shown.reject(); });
-    EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
+    const auto outcome = printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr);
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.value(), printing::PrintEnd::Cancelled);
     QThread::msleep(500);
     EXPECT_TRUE(jobsTitled(title).empty());
 }
@@ -210,7 +217,7 @@ TEST(CupsQueue, RefusedJobIsAFailure)
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     auto page = platform::QtPrinterPage::forPrinter(QStringLiteral("kitreject"));
     platform::RecordingPrintDialog dialog;
-    EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr));
+    EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr).ok());
 }
 
 // Paper equals the PDF: on the PDF queue, whose printable area is the whole
@@ -223,20 +230,20 @@ TEST(CupsQueue, PrintedSheetLiesWhereThePdfOfTheSameSheetHasIt)
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     printing::PrintSettings settings;
     settings.dataFolder = folder.path();
-    settings.check1 = 0;  // one document
+    settings.answers = false;  // one document
     const QString title = "printjob-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QCoreApplication::setApplicationName(title);
 
     auto printerPage = platform::QtPrinterPage::forPrinter(kQueue);
     platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printing::runPrintCommand(settings, *printerPage, dialog, nullptr));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settings, *printerPage, dialog, nullptr)));
     QPageLayout queueLayout = printerPage->printer().pageLayout();
     queueLayout.setUnits(QPageLayout::Millimeter);
     EXPECT_EQ(queueLayout.minimumMargins(), QMarginsF()) << "the PDF queue has no hardware margins";
 
     const QString pdf = folder.path() + "/sheet.pdf";
-    auto pdfPage = platform::QtPrinterPage::forPdfFile(pdf, printing::pageSizeFor(settings.paper));
-    ASSERT_TRUE(printing::runPrintCommand(settings, *pdfPage, dialog, nullptr));
+    auto pdfPage = platform::QtPrinterPage::forPdfFile(pdf, layouts::pageSizeOf(settings.paper));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settings, *pdfPage, dialog, nullptr)));
     pdfPage->commit();
 
     const auto jobs = finishedJobsTitled(title, 1);

@@ -80,9 +80,8 @@ TEST(FullDisk, EveryWritePathKeepsTheOldBytesLeavesNoTemporaryFileAndSaysSo)
          {{"a.dat", newSheet}, {"drill.da1", ""}},
          [](const SmallDisk& disk) {
              shuffle::FileHost host(disk.path(), "a.dat");
-             QString cause;
-             const bool done = shuffle::runShuffle(host, shuffle::systemRandom(), &cause);
-             return Reported{!done, cause};
+             const platform::Status<QString> done = shuffle::runShuffle(host);
+             return Reported{!done.ok(), done.ok() ? QString() : done.error()};
          },
          {{"a.dat", newSheet}}},
         {"append to drill.da0 ending mid-block",
@@ -154,9 +153,9 @@ TEST(FullDisk, ShuffleRewriteOfTheScratchFileKeepsItsTwentyLines)
     disk.fill(1);
 
     shuffle::FileHost host(disk.path(), "a.dat");
-    QString cause;
-    EXPECT_FALSE(shuffle::runShuffle(host, shuffle::systemRandom(), &cause));
-    EXPECT_TRUE(cause.contains(kDiskFull) && cause.contains("drill.da0")) << cause.toStdString();
+    const platform::Status<QString> done = shuffle::runShuffle(host);
+    ASSERT_FALSE(done.ok());
+    EXPECT_TRUE(done.error().contains(kDiskFull) && done.error().contains("drill.da0")) << done.error().toStdString();
 
     const QStringList scratch = worksheet::splitLines(worksheet::decodeCp932(readBytes(disk.filePath("drill.da0"))));
     ASSERT_EQ(scratch.size(), 20);

@@ -149,7 +149,7 @@ TEST_F(SpecialFiles, LinksAsWorkingFilesAreReplacedNeverWrittenThrough)
     // A dangling drill.da0: the shuffle removes the link and makes its own.
     ASSERT_TRUE(QFile::link(nowhere, path("drill.da0")));
     shuffle::FileHost host(dir.path(), "good.dat");
-    EXPECT_TRUE(shuffle::runShuffle(host));
+    EXPECT_TRUE(shuffle::runShuffle(host).ok());
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_FALSE(QFileInfo(path("drill.da1")).isSymLink());
     EXPECT_EQ(namesIn(dir.path()), QStringList({"drill.da1", "good.dat"}));

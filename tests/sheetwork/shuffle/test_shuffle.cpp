@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace shuffle;
@@ -38,7 +41,6 @@ public:
     QString selectedFileName() const override { return selected_; }
     void setText1(const QString& text) override { calls.append(u"1:"_s + text); }
     void setText2(const QString& text) override { calls.append(u"2:"_s + text); }
-    void reportShuffleFailure() override { calls.append(u"failure"_s); }
     QStringList calls;
 
 private:
@@ -138,7 +140,7 @@ TEST_F(Shuffle, ScriptedNumbersGiveTheExactResultAndTheHostCallsInOrder)
     ScriptedRandom random(draws);
     FakeHost host(path(), u"sheet.dat"_s);
 
-    ASSERT_TRUE(runShuffle(host, random));
+    ASSERT_TRUE(runShuffle(host, random).ok());
 
     const QList<int> order{13, 4, 12, 5, 11, 6, 10, 7, 9, 8};
     EXPECT_EQ(random.log,
@@ -201,7 +203,7 @@ TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot)
          true,
          u"sheet.dat"_s,
          10,
-         {4, 5, 11},
+         {4, 5, 11, 6, 7, 8, 9, 10, 12, 13},  // all ten are drawn before the first is taken
          {u"問1"_s, u"問2"_s},
          4},
         {"20-line file fails in the answer phase",
@@ -222,10 +224,10 @@ TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot)
         const QStringList filesBefore = folder.filesInFolder();
         ScriptedRandom random(drawsFor(entry.picks));
 
-        EXPECT_FALSE(runShuffle(host, random)) << entry.name;
+        const platform::Status<QString> done = runShuffle(host, random);
 
-        EXPECT_EQ(host.calls.count(u"failure"_s), 1) << entry.name;
-        EXPECT_EQ(host.calls.last(), u"failure"_s) << entry.name;
+        ASSERT_FALSE(done.ok()) << entry.name;
+        EXPECT_FALSE(done.error().isEmpty()) << entry.name;
         EXPECT_EQ(host.calls.filter(QRegularExpression(u"^1:"_s)).size(), entry.text1Calls) << entry.name;
         EXPECT_FALSE(worksheet::fileExists(folder.path(kPrintBufferName))) << entry.name;
         if (entry.scratchLines == noFile)
@@ -249,7 +251,7 @@ TEST_F(Shuffle, EmptyQuestionAndAnswerLinesAreTakenLikeAnyOther)
     ScriptedRandom random(drawsFor({5, 4, 6, 7, 8, 9, 10, 11, 12, 13}));
     FakeHost host(path(), u"sheet.dat"_s);
 
-    ASSERT_TRUE(runShuffle(host, random));
+    ASSERT_TRUE(runShuffle(host, random).ok());
     const QStringList lines = linesOf(kPrintBufferName);
     ASSERT_EQ(lines.size(), 24);
     EXPECT_EQ(lines[3], QString());
@@ -271,7 +273,7 @@ TEST_F(Shuffle, AUtf8FileGivesAUtf8BufferThatLosesNoCharacter)
     ScriptedRandom random(drawsFor({5, 4, 6, 7, 8, 9, 10, 11, 12, 13}));
     FakeHost host(path(), u"sheet.txt"_s);
 
-    ASSERT_TRUE(runShuffle(host, random));
+    ASSERT_TRUE(runShuffle(host, random).ok());
     const QByteArray buffer = readBytes(path(kPrintBufferName));
     ASSERT_TRUE(buffer.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(buffer.count("\xEF\xBB\xBF"), 1);
@@ -310,7 +312,7 @@ TEST_F(Shuffle, RealNumbersPairEveryAnswerWithItsQuestionAndSpreadEvenly)
     int repeatedOrders = 0;
     for (int run = 0; run < kRuns; ++run) {
         // Back to back: each run deletes the buffer the run before made.
-        ASSERT_TRUE(runShuffle(host)) << "run " << run;
+        ASSERT_TRUE(runShuffle(host).ok()) << "run " << run;
         const QStringList lines = linesOf(kPrintBufferName);
         ASSERT_EQ(lines.mid(0, 3), (QStringList{lineText(1), lineText(2), lineText(3)}));
         ASSERT_EQ(lines.last(), QString());
@@ -333,6 +335,62 @@ TEST_F(Shuffle, RealNumbersPairEveryAnswerWithItsQuestionAndSpreadEvenly)
                 << "question " << question + 1 << " at position " << position + 1;
     // One order in 10! repeats by chance; reseeds on a coarse clock would repeat often.
     EXPECT_LE(repeatedOrders, 1);
+}
+
+// A Mersenne Twister with a fixed seed: real random numbers, the same on every run.
+class SeededRandom final : public RandomSource {
+public:
+    void reseedFromClock() override {}
+    double next() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+
+private:
+    std::mt19937_64 engine_{20240613};
+};
+
+// The order's place among the 10! orders: its Lehmer code read as a number.
+std::uint32_t rankOf(const QuestionOrder& order)
+{
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto smallerLater =
+            std::count_if(order.begin() + i + 1, order.end(), [&](int line) { return line < order[i]; });
+        rank = rank * static_cast<std::uint32_t>(order.size() - i) + static_cast<std::uint32_t>(smallerLater);
+    }
+    return rank;
+}
+
+// The draw alone, on many real numbers: every result is an order of the ten
+// question lines, and the orders are spread evenly over all 10! of them
+// (checked by their rank in 100 equal bins, and question by position).
+TEST(QuestionOrder, EveryOrderOfTheTenQuestionLinesIsEquallyLikely)
+{
+    constexpr int kDraws = 200000;
+    constexpr std::uint32_t kOrders = 3628800;  // 10!
+    SeededRandom random;
+    std::array<int, 100> rankBins{};
+    std::array<std::array<int, 10>, 10> lineAtPosition{};
+    for (int draw = 0; draw < kDraws; ++draw) {
+        const QuestionOrder order = drawQuestionOrder(random);
+        QuestionOrder sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, (QuestionOrder{4, 5, 6, 7, 8, 9, 10, 11, 12, 13})) << "draw " << draw;
+        ++rankBins[static_cast<std::uint64_t>(rankOf(order)) * rankBins.size() / kOrders];
+        for (int position = 0; position < 10; ++position)
+            ++lineAtPosition[order[position] - 4][position];
+    }
+    auto chiSquare = [](auto counts, double expected) {
+        double sum = 0;
+        for (int count : counts)
+            sum += (count - expected) * (count - expected) / expected;
+        return sum;
+    };
+    // Bounds a uniform draw exceeds once in a million: χ² with 99 and with
+    // 90 degrees of freedom.
+    EXPECT_LT(chiSquare(rankBins, kDraws / 100.0), 181);
+    double positions = 0;
+    for (const auto& row : lineAtPosition)
+        positions += chiSquare(row, kDraws / 10.0);
+    EXPECT_LT(positions, 169);
 }
 
 TEST(SystemRandom, DrawsLieInTheHalfOpenUnitInterval)

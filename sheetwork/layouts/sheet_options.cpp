@@ -1,0 +1,23 @@
+#include "sheet_options.h"
+
+#include <QString>
+
+namespace layouts {
+
+const PaperSize& paperSize(Paper paper)
+{
+    for (const PaperSize& size : kPaperSizes)
+        if (size.paper == paper)
+            return size;
+    return kPaperSizes[0];
+}
+
+std::optional<Paper> paperNamed(QStringView name)
+{
+    for (const PaperSize& size : kPaperSizes)
+        if (name.compare(QLatin1StringView(size.name), Qt::CaseInsensitive) == 0)
+            return size.paper;
+    return std::nullopt;
+}
+
+}  // namespace layouts
