@@ -61,14 +61,13 @@ Phases launchOnce(const CalcServerOptions& options, const QString& workbook)
     Phases phases;
     QElapsedTimer clock;
     clock.start();
-    AutomationObjectPtr app = createCalcApplication(options);
+    std::unique_ptr<SpreadsheetApplication> app = createCalcApplication(options);
     phases.create = clock.nsecsElapsed() / 1e9;
     clock.restart();
-    objectIn(app->getProperty(QStringLiteral("Application")))->setProperty(QStringLiteral("Visible"), true);
+    app->Visible(true);
     phases.show = clock.nsecsElapsed() / 1e9;
     clock.restart();
-    objectIn(objectIn(app->getProperty(QStringLiteral("Application")))->getProperty(QStringLiteral("Workbooks")))
-        ->call(QStringLiteral("Open"), {{QStringLiteral("FileName"), workbook}});
+    app->Workbooks().Open({.FileName = workbook});
     phases.open = clock.nsecsElapsed() / 1e9;
     return phases;
 }
@@ -82,7 +81,7 @@ void closeAllWorkbooks()
         css::uno::Reference<css::uno::XComponentContext> remote = connectToOffice(
             localUnoContext(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)), kBenchPipe, std::chrono::milliseconds(0));
         if (!remote.is())
-            throw AutomationError(QStringLiteral("the bench's office does not answer on its pipe"));
+            throw SpreadsheetError(QStringLiteral("the bench's office does not answer on its pipe"));
         desktop = css::frame::Desktop::create(remote);
     }
     auto components = desktop->getComponents()->createEnumeration();
@@ -191,7 +190,7 @@ int main(int argc, char* argv[])
         }
         std::printf("warm, connection kept: median total %.3f s (create %.3f s, open %.3f s) over %d rounds\n",
                     median(totals), median(creates), median(opens), rounds);
-    } catch (const AutomationError& e) {
+    } catch (const SpreadsheetError& e) {
         std::printf("launch failed: %s\n", e.what());
     }
     endOfficeOf(profile);

@@ -9,13 +9,11 @@ namespace menupad {
 struct CatalogueEntry {
     int order;  // place in the focus order, 0 to 35
     const char* button;  // the button's object name
-    const char* group;  // caption of the frame that holds the button
     const char* caption;  // the button's text
     int top;  // the button's top inside its frame, in twips
     const char* stem;  // the workbook's path below the program folder, "/" between folders, no extension
 
     QString buttonName() const { return QString::fromUtf8(button); }
-    QString groupCaption() const { return QString::fromUtf8(group); }
     QString captionText() const { return QString::fromUtf8(caption); }
     QString workbookStem() const { return QString::fromUtf8(stem); }
 };

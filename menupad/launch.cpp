@@ -12,27 +12,13 @@ QString workbookPath(const QString& programFolder, const CatalogueEntry& entry, 
     return programFolder + QLatin1Char('/') + entry.workbookStem() + QLatin1String(extension);
 }
 
-void showApplication(const platform::AutomationObjectPtr& application)
-{
-    platform::objectIn(application->getProperty(QStringLiteral("Application")))
-        ->setProperty(QStringLiteral("Visible"), true);
-}
-
-void openWorkbook(const platform::AutomationObjectPtr& application, const QString& path)
-{
-    platform::AutomationObjectPtr workbooks =
-        platform::objectIn(platform::objectIn(application->getProperty(QStringLiteral("Application")))
-                               ->getProperty(QStringLiteral("Workbooks")));
-    workbooks->call(QStringLiteral("Open"), {{QStringLiteral("FileName"), path}});
-}
-
 // The failure path: quit, then the message. A quit that fails (the
 // application already gone) must not hide the message from the teacher.
-void failLaunch(const platform::AutomationObjectPtr& application, LaunchHost& host)
+void failLaunch(platform::SpreadsheetApplication& application, LaunchHost& host)
 {
     try {
-        application->call(QStringLiteral("quit"));
-    } catch (const platform::AutomationError&) {
+        application.quit();
+    } catch (const platform::SpreadsheetError&) {
         // nothing more to end; the message below still tells what happened
     }
     host.showMissingWorkbookMessage();
@@ -59,27 +45,27 @@ QString chooseWorkbookPath(const QString& programFolder, const CatalogueEntry& e
 }
 
 LaunchResult launchWorkbook(const CatalogueEntry& entry, const QString& programFolder,
-                            const platform::AutomationRegistry& registry, LaunchHost& host)
+                            platform::SpreadsheetServer& server, LaunchHost& host)
 {
-    platform::AutomationObjectPtr application;
+    std::unique_ptr<platform::SpreadsheetApplication> application;
     try {
-        application = registry.create(kSpreadsheetApplicationId);
-    } catch (const platform::AutomationError&) {
+        application = server.createApplication();
+    } catch (const platform::SpreadsheetError&) {
         host.showApplicationNotFoundMessage();
         return LaunchResult::ApplicationNotFound;
     }
     try {
         const QString path = chooseWorkbookPath(programFolder, entry);
-        showApplication(application);
-        openWorkbook(application, path);
+        application->Visible(true);
+        application->Workbooks().Open({.FileName = path});
         if (host.minimiseOption() == 1)
             host.minimiseMenuWindow();
     } catch (const std::exception&) {
-        failLaunch(application, host);
+        failLaunch(*application, host);
         return LaunchResult::WorkbookFailed;
     }
-    // Leaving releases the application and everything reached through it;
-    // the workbook stays open in the teacher's hands.
+    // Leaving releases the application; the workbook stays open in the
+    // teacher's hands.
     return LaunchResult::Opened;
 }
 

@@ -5,7 +5,7 @@
 // application and say so.
 
 #include "catalogue.h"
-#include "platform/spreadsheet/automation.h"
+#include "platform/spreadsheet/spreadsheet.h"
 
 #include <QString>
 
@@ -23,8 +23,6 @@ public:
 
 enum class LaunchResult { Opened, WorkbookFailed, ApplicationNotFound };
 
-inline const QString kSpreadsheetApplicationId = QStringLiteral("Excel.Application");
-
 QString preferredWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);  // ... .xlsm
 QString fallbackWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);  // ... .xls
 
@@ -33,6 +31,6 @@ QString fallbackWorkbookPath(const QString& programFolder, const CatalogueEntry&
 QString chooseWorkbookPath(const QString& programFolder, const CatalogueEntry& entry);
 
 LaunchResult launchWorkbook(const CatalogueEntry& entry, const QString& programFolder,
-                            const platform::AutomationRegistry& registry, LaunchHost& host);
+                            platform::SpreadsheetServer& server, LaunchHost& host);
 
 }  // namespace menupad

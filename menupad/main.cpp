@@ -84,12 +84,14 @@ int main(int argc, char* argv[])
     const QString& programFolder = folder.path;
     const int option = menupad::readMinimiseOption(menupad::settingsFilePath(programFolder));
 
-    // Without the module (or the office's libraries) no server is
-    // registered: the window still shows, and a click says the office is missing.
-    platform::AutomationRegistry registry;
-    platform::loadCalcServer(registry, {QCoreApplication::applicationDirPath(), QStringLiteral(MENUPAD_MODULE_DIR)});
+    // Without the module (or the office's libraries) the window still
+    // shows, and a click says the office is missing.
+    const auto loaded =
+        platform::loadCalcServer({QCoreApplication::applicationDirPath(), QStringLiteral(MENUPAD_MODULE_DIR)});
+    const std::shared_ptr<platform::SpreadsheetServer> server =
+        loaded.ok() ? loaded.value() : platform::unavailableServer(loaded.error());
 
-    menupad::MenuWindow window(programFolder, registry);
+    menupad::MenuWindow window(programFolder, *server);
     window.setMinimiseOption(option);
 
     QObject::disconnect(endBeforeWindow);

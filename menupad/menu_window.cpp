@@ -80,12 +80,12 @@ QString bannerText()
     return QStringLiteral("menupad 1.03   Kazamori 4   ") + QStringLiteral(MENUPAD_WEB_ADDRESS);
 }
 
-MenuWindow::MenuWindow(QString programFolder, const platform::AutomationRegistry& registry, QWidget* parent)
+MenuWindow::MenuWindow(QString programFolder, platform::SpreadsheetServer& server, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       programFolder_(std::move(programFolder)),
-      registry_(registry),
+      server_(server),
       presenter_([this](const QString& text) { showMessage(this, text); })
 {
     setObjectName(QStringLiteral("menupad"));
@@ -213,7 +213,7 @@ void MenuWindow::launch(const CatalogueEntry& entry)
     auto result = std::make_shared<LaunchResult>(LaunchResult::Opened);
     auto host = std::make_shared<WindowLaunchHost>(this);
     QThread* worker = QThread::create(
-        [this, &entry, result, host] { *result = launchWorkbook(entry, programFolder_, registry_, *host); });
+        [this, &entry, result, host] { *result = launchWorkbook(entry, programFolder_, server_, *host); });
     connect(worker, &QThread::finished, this, [this, worker, result] {
         worker->deleteLater();
         finishLaunch(*result);

@@ -22,7 +22,7 @@ QString bannerText();
 class MenuWindow : public QWidget {
     Q_OBJECT
 public:
-    MenuWindow(QString programFolder, const platform::AutomationRegistry& registry, QWidget* parent = nullptr);
+    MenuWindow(QString programFolder, platform::SpreadsheetServer& server, QWidget* parent = nullptr);
     ~MenuWindow() override;
 
     // 0 unticked, 1 ticked, 2 greyed.
@@ -64,7 +64,7 @@ private:
     void setCatalogueButtonsEnabled(bool enabled);
 
     QString programFolder_;
-    const platform::AutomationRegistry& registry_;
+    platform::SpreadsheetServer& server_;
     QHash<QString, QPushButton*> buttons_;
     QCheckBox* option_ = nullptr;
     QLabel* banner_ = nullptr;

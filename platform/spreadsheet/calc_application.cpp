@@ -217,44 +217,29 @@ QString fileUrl(const QString& path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-// Runs a UNO step and reports its failure as an automation failure.
+// Runs a UNO step and reports its failure as a spreadsheet failure.
 template <typename Step>
 auto unoStep(const QString& what, Step step) -> decltype(step())
 {
     try {
         return step();
     } catch (const css::uno::Exception& e) {
-        throw AutomationError(what + QStringLiteral(": ") + fromOUString(e.Message));
+        throw SpreadsheetError(what + QStringLiteral(": ") + fromOUString(e.Message));
     }
 }
 
-class CalcWorkbooks : public AutomationObject {
+class CalcWorkbooks : public SpreadsheetWorkbooks {
 public:
     explicit CalcWorkbooks(std::shared_ptr<OfficeSession> session)
         : session_(std::move(session))
     {
     }
 
-    AutomationValue getProperty(const QString& name) override
+    void Open(const OpenArguments& arguments) override
     {
-        throw AutomationError(QStringLiteral("Workbooks has no property %1").arg(name));
-    }
-
-    void setProperty(const QString& name, const AutomationValue&) override
-    {
-        throw AutomationError(QStringLiteral("Workbooks has no property %1").arg(name));
-    }
-
-    AutomationValue call(const QString& method, const std::vector<NamedArgument>& arguments) override
-    {
-        if (!sameAutomationName(method, QStringLiteral("Open")))
-            throw AutomationError(QStringLiteral("Workbooks has no method %1").arg(method));
-        const NamedArgument* fileName = findArgument(arguments, QStringLiteral("FileName"));
-        const QString* path = fileName ? std::get_if<QString>(&fileName->value) : nullptr;
-        if (!path || path->isEmpty())
-            throw AutomationError(QStringLiteral("Open needs FileName"));
-        open(*path);
-        return {};
+        if (arguments.FileName.isEmpty())
+            throw SpreadsheetError(QStringLiteral("Open needs FileName"));
+        open(arguments.FileName);
     }
 
 private:
@@ -273,10 +258,10 @@ private:
             Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
                 toOUString(fileUrl(path)), rtl::OUString("_blank"), 0, workbookLoadArguments(session_->visible));
             if (!document.is())
-                throw AutomationError(QStringLiteral("the office could not open %1").arg(path));
+                throw SpreadsheetError(QStringLiteral("the office could not open %1").arg(path));
             if (!isSpreadsheet(document) || !isWorkbookFilter(filterOf(document))) {
                 closeDocument(document);
-                throw AutomationError(QStringLiteral("%1 is not a spreadsheet").arg(path));
+                throw SpreadsheetError(QStringLiteral("%1 is not a spreadsheet").arg(path));
             }
             if (session_->visible)
                 showDocument(document);
@@ -286,49 +271,24 @@ private:
     std::shared_ptr<OfficeSession> session_;
 };
 
-class CalcApplication : public AutomationObject, public std::enable_shared_from_this<CalcApplication> {
+class CalcApplication : public SpreadsheetApplication {
 public:
     explicit CalcApplication(std::shared_ptr<OfficeSession> session)
-        : session_(std::move(session))
+        : session_(session),
+          workbooks_(std::move(session))
     {
     }
 
-    AutomationValue getProperty(const QString& name) override
-    {
-        if (sameAutomationName(name, QStringLiteral("Application")))
-            return AutomationObjectPtr(shared_from_this());
-        if (sameAutomationName(name, QStringLiteral("Visible")))
-            return session_->visible;
-        if (sameAutomationName(name, QStringLiteral("Workbooks")))
-            return AutomationObjectPtr(std::make_shared<CalcWorkbooks>(session_));
-        throw AutomationError(QStringLiteral("Application has no property %1").arg(name));
-    }
+    // Calc has no application window of its own: documents opened from now
+    // on are shown.
+    void Visible(bool shown) override { session_->visible = shown; }
 
-    void setProperty(const QString& name, const AutomationValue& value) override
-    {
-        if (!sameAutomationName(name, QStringLiteral("Visible")))
-            throw AutomationError(QStringLiteral("Application has no settable property %1").arg(name));
-        const bool* visible = std::get_if<bool>(&value);
-        if (!visible)
-            throw AutomationError(QStringLiteral("Visible needs true or false"));
-        // Calc has no application window of its own: documents opened from
-        // now on are shown.
-        session_->visible = *visible;
-    }
+    SpreadsheetWorkbooks& Workbooks() override { return workbooks_; }
 
-    AutomationValue call(const QString& method, const std::vector<NamedArgument>&) override
-    {
-        if (!sameAutomationName(method, QStringLiteral("quit")))
-            throw AutomationError(QStringLiteral("Application has no method %1").arg(method));
-        quit();
-        return {};
-    }
-
-private:
-    // Ends the office only when this launch started it and nothing is open
+    // Ends the office only when this program started it and nothing is open
     // in it: the user's own office and documents are never touched, and a
     // document with unsaved changes would make terminate ask and block.
-    void quit()
+    void quit() override
     {
         if (!session_->process || !session_->process->isRunning())
             return;
@@ -341,7 +301,9 @@ private:
         });
     }
 
+private:
     std::shared_ptr<OfficeSession> session_;
+    CalcWorkbooks workbooks_;
 };
 
 }  // namespace
@@ -401,7 +363,7 @@ void useRemote(OfficeConnection& connection, const Reference<css::uno::XComponen
     try {
         connection.desktop = css::frame::Desktop::create(remote);
     } catch (const css::uno::Exception& e) {
-        throw AutomationCreationError(QStringLiteral("LibreOffice gave no desktop: ") + fromOUString(e.Message));
+        throw SpreadsheetStartError(QStringLiteral("LibreOffice gave no desktop: ") + fromOUString(e.Message));
     }
     try {
         ensureVbaRuns(remote);
@@ -417,15 +379,15 @@ OfficeConnection connectToNewOffice(const QString& program, const CalcServerOpti
     OfficeConnection connection;
     connection.process = OfficeProcess::start(program, pipeName, options.extraArguments);
     if (!connection.process)
-        throw AutomationCreationError(QStringLiteral("%1 could not be started").arg(program));
+        throw SpreadsheetStartError(QStringLiteral("%1 could not be started").arg(program));
 
     Reference<css::uno::XComponentContext> remote;
     try {
         remote = connectToOffice(local, pipeName, options.answerTimeLimit);
     } catch (const css::uno::Exception& e) {
         connection.process->kill();
-        throw AutomationCreationError(QStringLiteral("no connection to LibreOffice: ") + fromOUString(e.Message));
-    } catch (const AutomationCreationError&) {
+        throw SpreadsheetStartError(QStringLiteral("no connection to LibreOffice: ") + fromOUString(e.Message));
+    } catch (const SpreadsheetStartError&) {
         // the pipe was taken by someone else, or nobody answered on it
         connection.process->kill();
         throw;
@@ -433,8 +395,8 @@ OfficeConnection connectToNewOffice(const QString& program, const CalcServerOpti
     if (!remote.is()) {
         // An office that answers after the launch gave up would only confuse.
         connection.process->kill();
-        throw AutomationCreationError(QStringLiteral("LibreOffice did not answer within %1 s")
-                                          .arg(std::chrono::duration<double>(options.answerTimeLimit).count()));
+        throw SpreadsheetStartError(QStringLiteral("LibreOffice did not answer within %1 s")
+                                        .arg(std::chrono::duration<double>(options.answerTimeLimit).count()));
     }
     useRemote(connection, remote);
     return connection;
@@ -442,12 +404,12 @@ OfficeConnection connectToNewOffice(const QString& program, const CalcServerOpti
 
 }  // namespace
 
-AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
+std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOptions& options)
 {
     const QString program =
         options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
     if (!QFileInfo(program).isExecutable())
-        throw AutomationCreationError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(program));
+        throw SpreadsheetStartError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(program));
 
     const QString key = program + QLatin1Char('\n') + options.extraArguments.join(QLatin1Char('\n'));
     std::optional<OfficeConnection> connection = connectionKeeper().take(key);
@@ -463,12 +425,17 @@ AutomationObjectPtr createCalcApplication(const CalcServerOptions& options)
     auto session = std::make_shared<OfficeSession>();
     session->desktop = connection->desktop;
     session->process = connection->process;
-    return std::make_shared<CalcApplication>(session);
+    return std::make_unique<CalcApplication>(session);
 }
 
-void registerCalcServer(AutomationRegistry& registry, const CalcServerOptions& options)
+CalcServer::CalcServer(CalcServerOptions options)
+    : options_(std::move(options))
 {
-    registry.registerServer(QStringLiteral("Excel.Application"), [options] { return createCalcApplication(options); });
+}
+
+std::unique_ptr<SpreadsheetApplication> CalcServer::createApplication()
+{
+    return createCalcApplication(options_);
 }
 
 }  // namespace platform

@@ -1,19 +1,19 @@
 #pragma once
-// "Excel.Application" on this platform: LibreOffice Calc driven through UNO.
+// The spreadsheet application on this platform: LibreOffice Calc driven
+// through UNO.
 //
-// The application object answers Application (itself), Visible, Workbooks
-// and quit; Workbooks answers Open(FileName). The first object of a program
-// starts soffice listening on a pipe name drawn at random for that start
-// (when the user's office already runs, that soffice hands over to it and
-// the running office listens on the name too); later objects of the program
-// reuse the connection while the office answers.
+// The first application of a program starts soffice listening on a pipe name
+// drawn at random for that start (when the user's office already runs, that
+// soffice hands over to it and the running office listens on the name too);
+// later applications of the program reuse the connection while the office
+// answers.
 //
-// The program must ignore SIGPIPE in its main before it creates an object
+// The program must ignore SIGPIPE in its main before it creates one
 // (menupad's main does): the office may close its pipe at any moment, and a
 // write to a closed pipe must come back as an error, not end the program.
 // This library leaves that choice for the whole process to the program.
 
-#include "automation.h"
+#include "spreadsheet.h"
 
 #include <QStringList>
 #include <chrono>
@@ -33,11 +33,18 @@ struct CalcServerOptions {
 };
 
 // Finds (or starts) the office and connects to it. Throws
-// AutomationCreationError when the office is missing or does not answer
+// SpreadsheetStartError when the office is missing or does not answer
 // within the time limit.
-AutomationObjectPtr createCalcApplication(const CalcServerOptions& options);
+std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOptions& options);
 
-// Registers createCalcApplication under "Excel.Application".
-void registerCalcServer(AutomationRegistry& registry, const CalcServerOptions& options = {});
+// The server whose applications are createCalcApplication(options).
+class CalcServer : public SpreadsheetServer {
+public:
+    explicit CalcServer(CalcServerOptions options = {});
+    std::unique_ptr<SpreadsheetApplication> createApplication() override;
+
+private:
+    CalcServerOptions options_;
+};
 
 }  // namespace platform

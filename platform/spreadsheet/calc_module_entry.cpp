@@ -1,7 +1,7 @@
 // The entry of the LibreOffice back end module (see calc_module.h).
 #include "calc_application.h"
 
-extern "C" __attribute__((visibility("default"))) void kit_register_calc_server(platform::AutomationRegistry* registry)
+extern "C" __attribute__((visibility("default"))) platform::SpreadsheetServer* kit_make_calc_server()
 {
-    platform::registerCalcServer(*registry);
+    return new platform::CalcServer;
 }

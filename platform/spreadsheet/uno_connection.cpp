@@ -1,6 +1,6 @@
 #include "uno_connection.h"
 
-#include "automation.h"
+#include "spreadsheet.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,14 +45,14 @@ Reference<css::uno::XComponentContext> localUnoContext(const QString& programFol
         return context;
     const QString rc = programFolder + QStringLiteral("/fundamentalrc");
     if (!QFileInfo(rc).isFile())
-        throw AutomationCreationError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(rc));
+        throw SpreadsheetStartError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(rc));
     rtl::Bootstrap::set(rtl::OUString("URE_BOOTSTRAP"), toOUString(QStringLiteral("vnd.sun.star.pathname:") + rc));
     try {
         context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const cppu::BootstrapException& e) {
-        throw AutomationCreationError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.getMessage()));
+        throw SpreadsheetStartError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.getMessage()));
     } catch (const css::uno::Exception& e) {
-        throw AutomationCreationError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.Message));
+        throw SpreadsheetStartError(QStringLiteral("UNO bootstrap failed: ") + fromOUString(e.Message));
     }
     return context;
 }
@@ -97,9 +97,9 @@ Reference<css::uno::XComponentContext> resolveWithin(const Reference<css::bridge
         }
     }).detach();
     if (answered.wait_for(kOfficeAnswerLimit) != std::future_status::ready)
-        throw AutomationCreationError(QStringLiteral("nothing answered on the pipe %1 within %2 s")
-                                          .arg(pipeName)
-                                          .arg(kOfficeAnswerLimit.count()));
+        throw SpreadsheetStartError(QStringLiteral("nothing answered on the pipe %1 within %2 s")
+                                        .arg(pipeName)
+                                        .arg(kOfficeAnswerLimit.count()));
     return Reference<css::uno::XComponentContext>(answered.get(), UNO_QUERY);
 }
 
@@ -115,7 +115,7 @@ Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno:
     for (;;) {
         const PipeEntry entry = pipeEntry(pipeName);
         if (entry == PipeEntry::Foreign)
-            throw AutomationCreationError(
+            throw SpreadsheetStartError(
                 QStringLiteral("%1 is not a socket of this user's").arg(officePipePath(pipeName)));
         if (entry == PipeEntry::OwnSocket) {
             try {

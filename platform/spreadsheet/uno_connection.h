@@ -25,7 +25,7 @@ rtl::OUString toOUString(const QString& text);
 
 // The local UNO context, made once per process from the office in
 // programFolder (the first call's folder counts). Throws
-// AutomationCreationError when the office is missing or the bootstrap fails.
+// SpreadsheetStartError when the office is missing or the bootstrap fails.
 com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext> localUnoContext(const QString& programFolder);
 
 // Where LibreOffice puts the socket of this user's pipe pipeName
@@ -39,7 +39,7 @@ inline constexpr std::chrono::seconds kOfficeAnswerLimit{5};
 // The office's component context on pipeName, trying until timeLimit has
 // passed (once when it is zero); empty when nobody answered by then. Only a
 // socket of this user's is connected to: anything else at the pipe's path
-// (another user's socket, a link, a file) throws AutomationCreationError at
+// (another user's socket, a link, a file) throws SpreadsheetStartError at
 // once, and so does a listener that takes the connection but gives no
 // answer within kOfficeAnswerLimit.
 com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>

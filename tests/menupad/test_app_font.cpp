@@ -25,8 +25,8 @@ TEST(MenupadApplicationFont, MessageBoxAndToolTipsUseTheWindowsFace)
 {
     menupad::installApplicationFont();
     QTemporaryDir folder;
-    platform::AutomationRegistry registry;
-    menupad::MenuWindow window(folder.path(), registry);
+    const auto server = platform::unavailableServer(QStringLiteral("no office in this test"));
+    menupad::MenuWindow window(folder.path(), *server);
     window.show();
     const QString windowFace = drawnFace(window.font());
     EXPECT_TRUE(windowFace.startsWith(QStringLiteral("BIZ UDPGothic"))

@@ -1,5 +1,5 @@
 // The office's back end as a run-time module: without it the window works
-// and a click says the office is missing; with it "Excel.Application" is there.
+// and a click says the office is missing; with it the Calc server is there.
 #include "menupad/menu_window.h"
 #include "menupad/messages.h"
 #include "platform/spreadsheet/calc_module.h"
@@ -25,15 +25,16 @@ TEST(CalcModule, WithoutAUsableModuleNothingIsRegisteredAndAClickSaysTheOfficeIs
 
     for (const QString& folder : {empty.path(), broken.path()}) {
         SCOPED_TRACE(folder.toStdString());
-        platform::AutomationRegistry registry;
-        EXPECT_FALSE(platform::loadCalcServer(registry, {folder}).isEmpty());
-        EXPECT_FALSE(registry.hasServer(QStringLiteral("Excel.Application")));
+        const auto loaded = platform::loadCalcServer({folder});
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_FALSE(loaded.error().isEmpty());
+        const std::shared_ptr<platform::SpreadsheetServer> server = platform::unavailableServer(loaded.error());
 
         QTemporaryDir kit;
         QFile workbook(kit.filePath(QStringLiteral("bingo.xlsm")));
         ASSERT_TRUE(workbook.open(QIODevice::WriteOnly));
         workbook.close();
-        MenuWindow window(kit.path(), registry);
+        MenuWindow window(kit.path(), *server);
         QStringList messages;
         window.setMessagePresenter([&](const QString& text) { messages << text; });
         window.show();
@@ -46,10 +47,10 @@ TEST(CalcModule, WithoutAUsableModuleNothingIsRegisteredAndAClickSaysTheOfficeIs
     }
 }
 
-TEST(CalcModule, TheBuiltModuleRegistersTheServerFromTheFirstFolderThatHasIt)
+TEST(CalcModule, TheBuiltModuleGivesTheServerFromTheFirstFolderThatHasIt)
 {
     QTemporaryDir empty;
-    platform::AutomationRegistry registry;
-    EXPECT_EQ(platform::loadCalcServer(registry, {empty.path(), QStringLiteral(CALC_MODULE_DIR)}), QString());
-    EXPECT_TRUE(registry.hasServer(QStringLiteral("excel.application")));
+    const auto loaded = platform::loadCalcServer({empty.path(), QStringLiteral(CALC_MODULE_DIR)});
+    ASSERT_TRUE(loaded.ok()) << loaded.error().toStdString();
+    EXPECT_NE(loaded.value(), nullptr);
 }

@@ -120,8 +120,7 @@ TEST_F(LaunchWithCalc, OpensTheRightWorkbookOrTakesTheFailurePath)
          {{"あまりのあるわり算30（あまりを出すとき繰り下がり）.xls", Kind::Xls}},
          "あまりのあるわり算30（あまりを出すとき繰り下がり）.xls"},
     };
-    platform::AutomationRegistry registry;
-    platform::registerCalcServer(registry, office->serverOptions());
+    platform::CalcServer server(office->serverOptions());
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +130,7 @@ TEST_F(LaunchWithCalc, OpensTheRightWorkbookOrTakesTheFailurePath)
         kit_test::RecordingLaunchHost host(1);
 
         const LaunchResult result =
-            launchWorkbook(*findCatalogueEntry(QString::fromUtf8(c.button)), programFolder.path(), registry, host);
+            launchWorkbook(*findCatalogueEntry(QString::fromUtf8(c.button)), programFolder.path(), server, host);
 
         if (c.opened.isEmpty()) {
             EXPECT_EQ(result, LaunchResult::WorkbookFailed);
@@ -161,11 +160,10 @@ TEST_F(LaunchWithCalc, AWorkbookInAKitFolderNobodyMayWriteToOpensReadOnly)
     const auto unmount = qScopeGuard([&] { ::umount(target.constData()); });
     ASSERT_EQ(::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
 
-    platform::AutomationRegistry registry;
-    platform::registerCalcServer(registry, office->serverOptions());
+    platform::CalcServer server(office->serverOptions());
     kit_test::RecordingLaunchHost host(0);
     const QString path = readOnlyKit.filePath(QStringLiteral("九九80.xlsm"));
-    EXPECT_EQ(launchWorkbook(*findCatalogueEntry(QStringLiteral("kuku80")), readOnlyKit.path(), registry, host),
+    EXPECT_EQ(launchWorkbook(*findCatalogueEntry(QStringLiteral("kuku80")), readOnlyKit.path(), server, host),
               LaunchResult::Opened);
     EXPECT_TRUE(host.events.filter(QStringLiteral("message")).isEmpty());
     EXPECT_EQ(office->openDocumentPaths(), QStringList{path});

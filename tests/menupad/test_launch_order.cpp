@@ -1,7 +1,7 @@
 // The launch's calls to the spreadsheet application, in order, against the
-// recording automation server; and how the workbook path is chosen.
+// recording spreadsheet server; and how the workbook path is chosen.
 #include "menupad/launch.h"
-#include "platform/spreadsheet/recording_automation.h"
+#include "platform/spreadsheet/recording_spreadsheet.h"
 #include "recording_launch_host.h"
 
 #include <QDir>
@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace menupad;
 
@@ -28,25 +30,24 @@ const CatalogueEntry& entry(const char* button)
     return *found;
 }
 
-QStringList successfulCalls(const QString& path)
+using platform::SpreadsheetCall;
+using Calls = std::vector<SpreadsheetCall>;
+
+Calls successfulCalls(const QString& path)
 {
-    return {
-        "create Excel.Application",
-        "Excel.Application: get Application",
-        "Excel.Application.Application: set Visible = true",
-        "Excel.Application: get Application",
-        "Excel.Application.Application: get Workbooks",
-        "Excel.Application.Application.Workbooks: call Open(FileName = \"" + path + "\")",
-    };
+    return {SpreadsheetCall::create(), SpreadsheetCall::visible(true), SpreadsheetCall::open(path)};
+}
+
+bool opensAny(const Calls& calls)
+{
+    return std::any_of(calls.begin(), calls.end(),
+                       [](const SpreadsheetCall& call) { return call.kind == SpreadsheetCall::Kind::Open; });
 }
 
 class LaunchOrder : public ::testing::Test {
 protected:
-    void SetUp() override { server->registerAs(registry, QStringLiteral("Excel.Application")); }
-
     QTemporaryDir folder;
-    platform::AutomationRegistry registry;
-    std::shared_ptr<platform::RecordingAutomationServer> server = platform::RecordingAutomationServer::make();
+    platform::RecordingSpreadsheetServer server;
 };
 
 }  // namespace
@@ -60,13 +61,11 @@ TEST_F(LaunchOrder, OpensAfterShowingAndMinimisesOnlyForOptionOne)
     } cases[] = {{0, false}, {1, true}, {2, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
-        auto recorder = platform::RecordingAutomationServer::make();
-        platform::AutomationRegistry own;
-        recorder->registerAs(own, QStringLiteral("Excel.Application"));
+        platform::RecordingSpreadsheetServer recorder;
         kit_test::RecordingLaunchHost host(c.option);
 
-        EXPECT_EQ(launchWorkbook(entry("bingo"), folder.path(), own, host), LaunchResult::Opened);
-        EXPECT_EQ(recorder->log(), successfulCalls(folder.filePath(QStringLiteral("bingo.xlsm"))));
+        EXPECT_EQ(launchWorkbook(entry("bingo"), folder.path(), recorder, host), LaunchResult::Opened);
+        EXPECT_EQ(recorder.calls(), successfulCalls(folder.filePath(QStringLiteral("bingo.xlsm"))));
         EXPECT_EQ(host.minimised(), c.minimised);
         EXPECT_FALSE(host.events.join(' ').contains(QStringLiteral("message")));
     }
@@ -74,62 +73,45 @@ TEST_F(LaunchOrder, OpensAfterShowingAndMinimisesOnlyForOptionOne)
 
 TEST_F(LaunchOrder, AFailedOpenQuitsTheApplicationItselfThenShowsTheMessageAndDoesNotMinimise)
 {
-    server->failAt(QStringLiteral("Open"));
+    server.failAt(SpreadsheetCall::Kind::Open);
     kit_test::RecordingLaunchHost host(1);
 
-    EXPECT_EQ(launchWorkbook(entry("kuku80"), folder.path(), registry, host), LaunchResult::WorkbookFailed);
-    EXPECT_EQ(server->log(),
-              successfulCalls(folder.filePath(QStringLiteral("九九80.xls")))
-                  << QStringLiteral("Excel.Application: call quit()"));
+    EXPECT_EQ(launchWorkbook(entry("kuku80"), folder.path(), server, host), LaunchResult::WorkbookFailed);
+    Calls expected = successfulCalls(folder.filePath(QStringLiteral("九九80.xls")));
+    expected.push_back(SpreadsheetCall::quit());
+    EXPECT_EQ(server.calls(), expected);
     EXPECT_EQ(host.events, QStringList{QStringLiteral("message: missing workbook")});
 }
 
 TEST_F(LaunchOrder, AFailedShowTakesTheFailurePathBeforeAnyOpen)
 {
-    server->failAt(QStringLiteral("Visible"));
+    server.failAt(SpreadsheetCall::Kind::Visible);
     kit_test::RecordingLaunchHost host(0);
 
-    EXPECT_EQ(launchWorkbook(entry("jigu1"), folder.path(), registry, host), LaunchResult::WorkbookFailed);
-    EXPECT_EQ(server->log().last(), QStringLiteral("Excel.Application: call quit()"));
-    EXPECT_FALSE(server->log().join('\n').contains(QStringLiteral("Open")));
+    EXPECT_EQ(launchWorkbook(entry("jigu1"), folder.path(), server, host), LaunchResult::WorkbookFailed);
+    EXPECT_EQ(server.calls().back(), SpreadsheetCall::quit());
+    EXPECT_FALSE(opensAny(server.calls()));
     EXPECT_EQ(host.events, QStringList{QStringLiteral("message: missing workbook")});
 }
 
-// An application whose quit fails, as when it has already gone away.
-struct QuitFails : platform::AutomationObject {
-    platform::AutomationObjectPtr inner;
-    platform::AutomationValue getProperty(const QString& n) override { return inner->getProperty(n); }
-    void setProperty(const QString& n, const platform::AutomationValue& v) override { inner->setProperty(n, v); }
-    platform::AutomationValue call(const QString& m, const std::vector<platform::NamedArgument>& a) override
-    {
-        if (platform::sameAutomationName(m, QStringLiteral("quit")))
-            throw platform::AutomationError(QStringLiteral("the application has gone"));
-        return inner->call(m, a);
-    }
-};
-
 TEST_F(LaunchOrder, AQuitThatFailsStillShowsTheMessage)
 {
-    server->failAt(QStringLiteral("Open"));
-    platform::AutomationRegistry wrapped;
-    wrapped.registerServer(QStringLiteral("Excel.Application"), [&] {
-        auto object = std::make_shared<QuitFails>();
-        object->inner = registry.create(QStringLiteral("Excel.Application"));
-        return object;
-    });
+    // As when the application has already gone away.
+    server.failAt(SpreadsheetCall::Kind::Open);
+    server.failAt(SpreadsheetCall::Kind::Quit);
     kit_test::RecordingLaunchHost host(0);
 
-    EXPECT_EQ(launchWorkbook(entry("bingo"), folder.path(), wrapped, host), LaunchResult::WorkbookFailed);
+    EXPECT_EQ(launchWorkbook(entry("bingo"), folder.path(), server, host), LaunchResult::WorkbookFailed);
     EXPECT_EQ(host.events, QStringList{QStringLiteral("message: missing workbook")});
 }
 
 TEST_F(LaunchOrder, NoApplicationShowsItsOwnMessageAndMakesNoOtherCall)
 {
-    server->failAt(QStringLiteral("Excel.Application"));
+    server.failAt(SpreadsheetCall::Kind::Create);
     kit_test::RecordingLaunchHost host(1);
 
-    EXPECT_EQ(launchWorkbook(entry("bingo"), folder.path(), registry, host), LaunchResult::ApplicationNotFound);
-    EXPECT_EQ(server->log(), QStringList{QStringLiteral("create Excel.Application")});
+    EXPECT_EQ(launchWorkbook(entry("bingo"), folder.path(), server, host), LaunchResult::ApplicationNotFound);
+    EXPECT_EQ(server.calls(), Calls{SpreadsheetCall::create()});
     EXPECT_EQ(host.events, QStringList{QStringLiteral("message: application not found")});
 }
 

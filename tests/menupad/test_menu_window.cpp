@@ -1,10 +1,10 @@
 // The menu window offscreen: where things stand, focus, the option, the
-// close, and launches through the recording automation server.
+// close, and launches through the recording spreadsheet server.
 #include "menupad/catalogue.h"
 #include "menupad/menu_layout.h"
 #include "menupad/menu_window.h"
 #include "menupad/settings_file.h"
-#include "platform/spreadsheet/recording_automation.h"
+#include "platform/spreadsheet/recording_spreadsheet.h"
 #include "tests/support/file_bytes.h"
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <sys/mount.h>
@@ -33,13 +34,55 @@ using namespace menupad;
 namespace {
 
 using kit_test::readBytes;
+using platform::SpreadsheetCall;
+
+long count(const std::vector<SpreadsheetCall>& calls, const SpreadsheetCall& wanted)
+{
+    return std::count(calls.begin(), calls.end(), wanted);
+}
+
+bool contains(const std::vector<SpreadsheetCall>& calls, const SpreadsheetCall& wanted)
+{
+    return count(calls, wanted) > 0;
+}
+
+// A server that holds each creation until the test lets it go, then hands
+// over to the recording one.
+class HeldServer : public platform::SpreadsheetServer {
+public:
+    explicit HeldServer(platform::SpreadsheetServer& inner)
+        : inner_(inner)
+    {
+    }
+
+    std::unique_ptr<platform::SpreadsheetApplication> createApplication() override
+    {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [&] { return go_; });
+        return inner_.createApplication();
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            go_ = true;
+        }
+        released_.notify_all();
+    }
+
+private:
+    platform::SpreadsheetServer& inner_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool go_ = false;
+};
 
 class MenuWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        server->registerAs(registry, QStringLiteral("Excel.Application"));
-        window = std::make_unique<MenuWindow>(folder.path(), registry);
+        window = std::make_unique<MenuWindow>(folder.path(), server);
         window->setMessagePresenter([this](const QString& text) { messages << text; });
     }
 
@@ -51,8 +94,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    platform::AutomationRegistry registry;
-    std::shared_ptr<platform::RecordingAutomationServer> server = platform::RecordingAutomationServer::make();
+    platform::RecordingSpreadsheetServer server;
     std::unique_ptr<MenuWindow> window;
     QStringList messages;
 };
@@ -154,14 +196,14 @@ TEST_F(MenuWindowTest, ClosingTheWindowWritesTheOptionAndEndingWithoutSavingWrit
     EXPECT_TRUE(window->close());
     EXPECT_EQ(readBytes(path), QByteArray(" 2 \r\n"));
 
-    MenuWindow second(folder.path(), registry);
+    MenuWindow second(folder.path(), server);
     second.show();
     second.setMinimiseOption(1);
     second.endWithoutSaving();
     EXPECT_FALSE(second.isVisible());
     EXPECT_EQ(readBytes(path), QByteArray(" 2 \r\n"));
 
-    MenuWindow third(folder.path(), registry);  // the session ends, then the window is closed
+    MenuWindow third(folder.path(), server);  // the session ends, then the window is closed
     third.show();
     third.setMinimiseOption(0);
     third.markSessionEnding();
@@ -184,7 +226,7 @@ TEST_F(MenuWindowTest, AFullDiskAtCloseKeepsTheOldSettingsFileAndSaysSo)
                       {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + disk.filePath("filler"),
                        QStringLiteral("bs=4k"), QStringLiteral("status=none")});
 
-    MenuWindow onFullDisk(disk.path(), registry);
+    MenuWindow onFullDisk(disk.path(), server);
     onFullDisk.setMessagePresenter([this](const QString& text) { messages << text; });
     onFullDisk.show();
     onFullDisk.setMinimiseOption(1);
@@ -203,8 +245,7 @@ TEST_F(MenuWindowTest, AClickLaunchesItsEntryAndOptionOneMinimisesTheWindow)
     window->setMinimiseOption(1);
     clickAndWait("kuku80");
     EXPECT_EQ(window->lastLaunchResult(), LaunchResult::Opened);
-    EXPECT_TRUE(server->log().contains("Excel.Application.Application.Workbooks: call Open(FileName = \""
-                                       + workbook.fileName() + "\")"));
+    EXPECT_TRUE(contains(server.calls(), SpreadsheetCall::open(workbook.fileName())));
     EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -213,26 +254,17 @@ TEST_F(MenuWindowTest, AFailedLaunchShowsTheMessageWithTheWindowLeftAsItWas)
 {
     window->show();
     window->setMinimiseOption(1);
-    server->failAt(QStringLiteral("Open"));
+    server.failAt(SpreadsheetCall::Kind::Open);
     clickAndWait("bingo");
     EXPECT_EQ(window->lastLaunchResult(), LaunchResult::WorkbookFailed);
     EXPECT_EQ(messages, QStringList{QStringLiteral("対象のExcelファイルが無いか、名前が変更された可能性があります。")});
     EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
-    EXPECT_EQ(server->log().last(), QStringLiteral("Excel.Application: call quit()"));
+    EXPECT_EQ(server.calls().back(), SpreadsheetCall::quit());
 }
 
 TEST_F(MenuWindowTest, WhileALaunchRunsClicksAreRefusedVisiblyAndACloseWaitsForItsEnd)
 {
-    // A server that holds the launch at create until the test lets it go.
-    std::mutex mutex;
-    std::condition_variable released;
-    bool go = false;
-    platform::AutomationRegistry slow;
-    slow.registerServer(QStringLiteral("Excel.Application"), [&] {
-        std::unique_lock lock(mutex);
-        released.wait(lock, [&] { return go; });
-        return registry.create(QStringLiteral("Excel.Application"));
-    });
+    HeldServer slow(server);
     MenuWindow busy(folder.path(), slow);
     busy.setMessagePresenter([this](const QString& text) { messages << text; });
     busy.show();
@@ -254,18 +286,15 @@ TEST_F(MenuWindowTest, WhileALaunchRunsClicksAreRefusedVisiblyAndACloseWaitsForI
     QTimer::singleShot(0, [&] { painted = true; });
     QTest::qWait(50);
     EXPECT_TRUE(painted);
-    {
-        std::lock_guard lock(mutex);
-        go = true;
-    }
-    released.notify_all();
+    slow.release();
     ASSERT_TRUE(finished.wait(10000));
     QTest::qWait(100);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(busy.isLaunching());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(server->log().filter(QStringLiteral("create")).size(), 1);
-    EXPECT_TRUE(server->log().join('\n').contains(QStringLiteral("時計の学習１(vba).xls")));
+    EXPECT_EQ(count(server.calls(), SpreadsheetCall::create()), 1);
+    EXPECT_TRUE(
+        contains(server.calls(), SpreadsheetCall::open(folder.filePath(QStringLiteral("時計の学習１(vba).xls")))));
     // The close asked for during the launch, carried out as any close.
     EXPECT_FALSE(busy.isVisible());
     EXPECT_EQ(readBytes(settingsFilePath(folder.path())), QByteArray(" 2 \r\n"));
@@ -279,5 +308,5 @@ TEST_F(MenuWindowTest, AfterALaunchTheButtonsTakeClicksAgainAndTheWindowStaysOpe
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->catalogueButton(QStringLiteral("bingo"))->isEnabled());
     clickAndWait("hiki10");
-    EXPECT_EQ(server->log().filter(QStringLiteral("create")).size(), 2);
+    EXPECT_EQ(count(server.calls(), SpreadsheetCall::create()), 2);
 }

@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     try {
         platform::createCalcApplication(options);
         std::printf("connected\n");
-    } catch (const platform::AutomationError& e) {
+    } catch (const platform::SpreadsheetError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         status = 1;
     }

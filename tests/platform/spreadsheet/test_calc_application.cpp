@@ -1,5 +1,5 @@
-// "Excel.Application" against the real LibreOffice, headless, each run with
-// its own profile.
+// The Calc application against the real LibreOffice, headless, each run
+// with its own profile.
 #include "headless_office.h"
 #include "platform/spreadsheet/calc_application.h"
 
@@ -20,15 +20,9 @@ using namespace platform;
 
 namespace {
 
-AutomationObjectPtr workbooksOf(const AutomationObjectPtr& app)
+void open(const std::unique_ptr<SpreadsheetApplication>& app, const QString& path)
 {
-    return objectIn(
-        objectIn(app->getProperty(QStringLiteral("Application")))->getProperty(QStringLiteral("Workbooks")));
-}
-
-void open(const AutomationObjectPtr& app, const QString& path)
-{
-    workbooksOf(app)->call(QStringLiteral("Open"), {{QStringLiteral("FileName"), path}});
+    app->Workbooks().Open({.FileName = path});
 }
 
 }  // namespace
@@ -37,7 +31,7 @@ TEST(CalcApplication, NoOfficeProgramIsACreationFailure)
 {
     CalcServerOptions options;
     options.officeProgram = QStringLiteral("/nonexistent/soffice");
-    EXPECT_THROW(createCalcApplication(options), AutomationCreationError);
+    EXPECT_THROW(createCalcApplication(options), SpreadsheetStartError);
 }
 
 TEST(CalcApplication, AnOfficeThatNeverAnswersIsACreationFailureWithinTheTimeLimitAndIsEnded)
@@ -55,7 +49,7 @@ TEST(CalcApplication, AnOfficeThatNeverAnswersIsACreationFailureWithinTheTimeLim
     options.answerTimeLimit = std::chrono::milliseconds(1500);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_THROW(createCalcApplication(options), AutomationCreationError);
+    EXPECT_THROW(createCalcApplication(options), SpreadsheetStartError);
     // The silent office would sleep 120 s: anything well under that shows the
     // limit was kept, without pinning a figure a loaded machine could miss.
     EXPECT_LT(clock.elapsed(), 60000);
@@ -81,21 +75,16 @@ protected:
 };
 kit_test::HeadlessOffice* CalcWithOffice::office = nullptr;
 
-TEST_F(CalcWithOffice, NamesMatchWithoutRegardToCaseAndAWorkbookOpens)
+TEST_F(CalcWithOffice, AWorkbookOpensInTheShownApplication)
 {
     const QString path = dir.filePath(QStringLiteral("九九80.xls"));
     office->makeWorkbook(path);
 
-    AutomationObjectPtr app = createCalcApplication(office->serverOptions());
-    AutomationObjectPtr same = objectIn(app->getProperty(QStringLiteral("APPLICATION")));
-    same->setProperty(QStringLiteral("visible"), true);
-    EXPECT_EQ(std::get<bool>(app->getProperty(QStringLiteral("Visible"))), true);
-    objectIn(same->getProperty(QStringLiteral("workBOOKS")))
-        ->call(QStringLiteral("OPEN"), {{QStringLiteral("filename"), path}});
+    std::unique_ptr<SpreadsheetApplication> app = createCalcApplication(office->serverOptions());
+    app->Visible(true);
+    app->Workbooks().Open({.FileName = path});
 
     EXPECT_TRUE(office->openDocumentPaths().contains(path));
-    EXPECT_THROW(app->getProperty(QStringLiteral("ActiveSheet")), AutomationError);
-    EXPECT_THROW(app->call(QStringLiteral("Save")), AutomationError);
 }
 
 TEST_F(CalcWithOffice, MissingDamagedAndNonSpreadsheetFilesFailAndLeaveNothingOpen)
@@ -111,14 +100,14 @@ TEST_F(CalcWithOffice, MissingDamagedAndNonSpreadsheetFilesFailAndLeaveNothingOp
     textFile.write("これは表ではありません。\nただの文章です。\n");
     textFile.close();
 
-    AutomationObjectPtr app = createCalcApplication(office->serverOptions());
+    std::unique_ptr<SpreadsheetApplication> app = createCalcApplication(office->serverOptions());
     for (const QString& path : {dir.filePath(QStringLiteral("missing.xls")), damaged, text}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_THROW(open(app, path), AutomationError);
+        EXPECT_THROW(open(app, path), SpreadsheetError);
     }
     EXPECT_TRUE(office->openDocumentPaths().isEmpty());
     // The office ran before this object: quit leaves it running.
-    app->call(QStringLiteral("Quit"));
+    app->quit();
     EXPECT_TRUE(office->anyProcessRuns());
 }
 
@@ -126,19 +115,19 @@ TEST(CalcApplicationOwnOffice, QuitEndsAnOfficeTheObjectStartedOnlyWhenNothingIs
 {
     kit_test::HeadlessOffice office(false);
     QTemporaryDir dir;
-    AutomationObjectPtr app = createCalcApplication(office.serverOptions());
+    std::unique_ptr<SpreadsheetApplication> app = createCalcApplication(office.serverOptions());
     ASSERT_TRUE(office.anyProcessRuns());
     const QString path = dir.filePath(QStringLiteral("bingo.xlsm"));
     office.makeWorkbook(path);
     open(app, path);
 
-    app->call(QStringLiteral("quit"));  // a workbook is open: the office stays
+    app->quit();  // a workbook is open: the office stays
     EXPECT_FALSE(office.waitUntilEnded(2000));
     EXPECT_TRUE(office.openDocumentPaths().contains(path));
 
     office.closeAllDocuments();
     office.disconnect();
-    app->call(QStringLiteral("quit"));
+    app->quit();
     EXPECT_TRUE(office.waitUntilEnded(20000));
 }
 
@@ -161,8 +150,8 @@ TEST_F(CalcWithOffice, AWorkbookOpensWithItsMacrosRunningWithoutAQuestion)
                                   .arg(marker));
     ASSERT_FALSE(QFile::exists(marker)) << "the macro ran while the workbook was made";
 
-    AutomationObjectPtr app = createCalcApplication(office->serverOptions());
-    app->setProperty(QStringLiteral("Visible"), true);
+    std::unique_ptr<SpreadsheetApplication> app = createCalcApplication(office->serverOptions());
+    app->Visible(true);
     open(app, path);
 
     QDeadlineTimer ran(20000);
@@ -180,16 +169,16 @@ TEST_F(CalcWithOffice, AWorkbookOpenedAgainComesForwardInsteadOfOpeningTwice)
     office->makeWorkbook(path);
     office->makeWorkbook(other);
 
-    AutomationObjectPtr first = createCalcApplication(office->serverOptions());
-    first->setProperty(QStringLiteral("Visible"), true);
+    std::unique_ptr<SpreadsheetApplication> first = createCalcApplication(office->serverOptions());
+    first->Visible(true);
     open(first, path);
     open(first, other);
     ASSERT_EQ(office->activeDocumentPath(), other);
 
     // A second launch, with its own application object, names the same
     // file through another spelling of its path.
-    AutomationObjectPtr second = createCalcApplication(office->serverOptions());
-    second->setProperty(QStringLiteral("Visible"), true);
+    std::unique_ptr<SpreadsheetApplication> second = createCalcApplication(office->serverOptions());
+    second->Visible(true);
     open(second, dir.path() + QStringLiteral("/./") + QFileInfo(path).fileName());
 
     QStringList paths = office->openDocumentPaths();
@@ -221,7 +210,7 @@ TEST(CalcApplicationOwnOffice, LaterLaunchesKeepTheConnectionAndConnectAnewWhenT
     const QString first = dir.filePath(QStringLiteral("tashi80.xls"));
     const QString second = dir.filePath(QStringLiteral("hiki80.xlsm"));
 
-    AutomationObjectPtr starting = createCalcApplication(options);  // starts the office
+    std::unique_ptr<SpreadsheetApplication> starting = createCalcApplication(options);  // starts the office
     office.makeWorkbook(first);
     office.makeWorkbook(second);
     open(starting, first);

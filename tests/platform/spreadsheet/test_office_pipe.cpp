@@ -298,7 +298,7 @@ TEST(OfficePipe, WhatIsNotThisUsersOwnSocketIsNeverConnectedToAndASilentOneEndsT
         const int oursTook = ours->connectionsTaken();
         left.reset();  // ends a stuck connection, so the launch returns
         ours.reset();
-        EXPECT_THROW(created.get(), AutomationCreationError);
+        EXPECT_THROW(created.get(), SpreadsheetStartError);
         EXPECT_EQ(peerTook, 0) << "connected to another user's socket";
         if (c.there == There::OursListensSilently) {
             EXPECT_GE(oursTook, 1) << "this user's own socket was not tried";
