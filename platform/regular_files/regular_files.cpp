@@ -201,6 +201,15 @@ Status<FileFailure> replaceRegularFile(const QString& path, const QByteArray& by
     return file.commit();
 }
 
+QByteArray shortTemporaryName()
+{
+    static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = ".kit-";
+    for (int i = 0; i < 8; ++i)
+        name += kCharacters[QRandomGenerator::system()->bounded(int(sizeof kCharacters) - 1)];
+    return name;
+}
+
 Result<std::unique_ptr<ReplacementFile>, FileFailure> ReplacementFile::create(const QString& target)
 {
     // O_PATH: a folder we may enter and write but not list still serves.
@@ -213,12 +222,8 @@ Result<std::unique_ptr<ReplacementFile>, FileFailure> ReplacementFile::create(co
     if (::fstatat(folder.get(), targetName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
         mode = old.st_mode & 07777;
 
-    // Short whatever the target's name, which may itself be near the limit
-    // of 255 bytes; hidden, and without the extension of any file list.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = ".kit-";
-        for (int i = 0; i < 8; ++i)
-            name += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::system()->bounded(36)];
+        QByteArray name = shortTemporaryName();
         Descriptor file(::openat(folder.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                  S_IRUSR | S_IWUSR));
         if (!file.valid() && errno == EEXIST)

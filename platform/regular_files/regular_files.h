@@ -51,6 +51,12 @@ enum class AtLink {
 // without write permission.
 [[nodiscard]] Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink);
 
+// The name of a file made beside its target and renamed over it when
+// whole: ".kit-" and eight random letters or digits, hidden, without an
+// extension the file lists show, and short whatever the target's name,
+// which may itself be close to the limit of 255 bytes.
+QByteArray shortTemporaryName();
+
 // A new file that takes a target's place only at commit. It is made under a
 // short random name in the target's folder with O_EXCL, so never through a
 // link, and the rename at commit replaces a link at the target itself,
