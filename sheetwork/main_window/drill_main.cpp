@@ -171,6 +171,8 @@ void DrillMain::loadCommand()
     setWindowTitle(worksheet::joinPath(folder, name));
     shuffleHost_->setText1(name);
     shuffleHost_->setText2(loaded.value().text);
+    if (const QString unreadable = worksheet::describeUnreadableBytes(name, loaded.value().text); !unreadable.isEmpty())
+        services_.messages.inform(this, unreadable);
 }
 
 void DrillMain::shuffleCommand()

@@ -12,6 +12,8 @@ namespace worksheet {
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+// A message names this many places at most, enough to find the first ones.
+constexpr std::size_t kPlacesNamed = 5;
 
 FileError failure(FileError::Kind kind, const QString& path, const QString& detail = {})
 {
@@ -71,22 +73,49 @@ QString withCrLfLineEnds(const QString& text)
 }
 
 // The byte-order mark belongs at the start of a file only.
-TextEncoding encodingToAppend(const QString& path, TextEncoding encoding)
+QByteArray bytesToAppend(const QString& path, const QString& line, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::Utf8WithBom && QFileInfo(path).size() > 0)
-        return TextEncoding::Utf8;
-    return encoding;
+    QByteArray bytes = encodeFileText(line + kLineEnd, encoding);
+    if (QFileInfo(path).size() > 0)
+        bytes.remove(0, byteOrderMark(encoding).size());
+    return bytes;
+}
+
+// The characters of a text one by one, a pair of surrogates as one.
+QStringList charactersOf(QStringView text)
+{
+    QStringList characters;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        characters << text.mid(i, length).toString();
+        i += length;
+    }
+    return characters;
 }
 
 QString eachCharacterQuoted(const QString& characters)
 {
     QString quoted;
-    for (qsizetype i = 0; i < characters.size();) {
-        const qsizetype length = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
-        quoted += u'「' + characters.mid(i, length) + u'」';
-        i += length;
-    }
+    for (const QString& character : charactersOf(characters))
+        quoted += u'「' + character + u'」';
     return quoted;
+}
+
+// "5行目の3文字目、9行目の1文字目" and "など" beyond the first few.
+QString placesText(const std::vector<TextPosition>& positions)
+{
+    QStringList places;
+    for (std::size_t i = 0; i < positions.size() && i < kPlacesNamed; ++i)
+        places << QStringLiteral("%1行目の%2文字目").arg(positions[i].line).arg(positions[i].column);
+    return places.join(u'、') + (positions.size() > kPlacesNamed ? QStringLiteral("など") : QString());
+}
+
+QString linesText(const std::vector<int>& lines)
+{
+    QStringList named;
+    for (std::size_t i = 0; i < lines.size() && i < kPlacesNamed; ++i)
+        named << QStringLiteral("%1行目").arg(lines[i]);
+    return named.join(u'、') + (lines.size() > kPlacesNamed ? QStringLiteral("など") : QString());
 }
 
 }  // namespace
@@ -129,6 +158,10 @@ Status writeText(const QString& path, const QString& text, OnUnrepresentable onU
 {
     QString unrepresentable;
     const QByteArray bytes = fileBytesOf(text, encoding, &unrepresentable);
+    // U+FFFD marks bytes that could not be read; written, it would take
+    // their place for good, in any encoding.
+    if (text.contains(QChar::ReplacementCharacter) && !unrepresentable.contains(QChar::ReplacementCharacter))
+        unrepresentable += QChar::ReplacementCharacter;
     if (!unrepresentable.isEmpty() && onUnrepresentable == OnUnrepresentable::Refuse)
         return failure(FileError::Kind::Unrepresentable, path, unrepresentable);
     return writeFileBytes(path, bytes);
@@ -144,7 +177,7 @@ Status writeFileBytes(const QString& path, const QByteArray& bytes)
 
 Status appendLine(const QString& path, const QString& line, TextEncoding encoding)
 {
-    const QByteArray bytes = encodeFileText(line + kLineEnd, encodingToAppend(path, encoding));
+    const QByteArray bytes = bytesToAppend(path, line, encoding);
     if (const auto appended = platform::appendToRegularFile(path, bytes); !appended.ok())
         return failure(appended.error(), path);
     return {};
@@ -231,6 +264,51 @@ QString describe(const FileError& error)
             .arg(eachCharacterQuoted(error.detail));
     }
     return QStringLiteral("ファイル「%1」を扱えません。").arg(name);
+}
+
+std::vector<TextPosition> positionsOf(QStringView text, QStringView characters)
+{
+    const QStringList wanted = charactersOf(characters);
+    std::vector<TextPosition> positions;
+    const QStringList lines = splitLines(text);
+    for (int line = 0; line < lines.size(); ++line) {
+        const QStringList inLine = charactersOf(lines[line]);
+        for (int column = 0; column < inLine.size(); ++column)
+            if (wanted.contains(inLine[column]))
+                positions.push_back({line + 1, column + 1});
+    }
+    return positions;
+}
+
+std::vector<int> linesWithUnreadableBytes(QStringView text)
+{
+    std::vector<int> lines;
+    for (const TextPosition& position : positionsOf(text, u"\uFFFD"))
+        if (lines.empty() || lines.back() != position.line)
+            lines.push_back(position.line);
+    return lines;
+}
+
+QString describeUnreadableBytes(const QString& fileName, QStringView text)
+{
+    const std::vector<int> lines = linesWithUnreadableBytes(text);
+    if (lines.empty())
+        return {};
+    return QStringLiteral("「%1」の%2に、読めないバイトがあります。その所は「\uFFFD」と表示されます。")
+        .arg(QFileInfo(fileName).fileName(), linesText(lines));
+}
+
+QString describe(const FileError& error, QStringView writtenText)
+{
+    if (error.kind != FileError::Kind::Unrepresentable)
+        return describe(error);
+    QString message = QStringLiteral("次の文字はファイルに保存できないため、保存しませんでした：");
+    for (const QString& character : charactersOf(error.detail))
+        message += QStringLiteral("「%1」（%2）").arg(character, placesText(positionsOf(writtenText, character)));
+    if (error.detail.contains(QChar::ReplacementCharacter))
+        message +=
+            QStringLiteral("\n「\uFFFD」は、読み込んだときに読めなかったバイトの印です。正しい文字に直して下さい。");
+    return message;
 }
 
 }  // namespace worksheet

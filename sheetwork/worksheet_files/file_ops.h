@@ -1,6 +1,6 @@
 #pragma once
-// Every file operation the commands use, in one place. Text is CP932 or
-// UTF-8 on disk (text_encoding.h); lines end at CR LF or a lone CR, and at a
+// Every file operation the commands use, in one place. Text is CP932,
+// UTF-8 or UTF-16 on disk (text_encoding.h); lines end at CR LF or a lone CR, and at a
 // lone LF only in a file without CR LF; every line we write ends with CR LF. A failure comes back as a FileError value,
 // never as an exception, so no command can leak one into the event loop.
 
@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace worksheet {
 
@@ -30,7 +31,7 @@ struct FileError {
     };
     Kind kind;
     QString path;
-    QString detail;  // Unrepresentable: the characters CP932 cannot hold; else the cause, in Japanese
+    QString detail;  // Unrepresentable: the characters refused; else the cause, in Japanese
 };
 
 // Errors come back as values (platform/result/result.h): a Status is ok(),
@@ -68,7 +69,8 @@ enum class OnUnrepresentable { Refuse, Substitute };
 // text is written as CR LF (a lone LF only where the text has no CR LF: in
 // a text with CR LF it is part of its line and stays). Text that CP932
 // cannot hold is refused (Kind::Unrepresentable) and nothing is written,
-// unless Substitute.
+// unless Substitute; so is U+FFFD, the mark of bytes a read could not read,
+// in every encoding.
 [[nodiscard]] Status writeText(const QString& path, const QString& text,
                                OnUnrepresentable onUnrepresentable = OnUnrepresentable::Refuse,
                                TextEncoding encoding = TextEncoding::Cp932);
@@ -78,8 +80,8 @@ QByteArray fileBytesOf(const QString& text, TextEncoding encoding = TextEncoding
                        QString* unrepresentable = nullptr);
 [[nodiscard]] Status writeFileBytes(const QString& path, const QByteArray& bytes);
 
-// Append one line and CR LF; creates the file when absent (with the UTF-8
-// byte-order mark first, for Utf8WithBom). Characters CP932 cannot hold
+// Append one line and CR LF; creates the file when absent (with the
+// byte-order mark of the encoding first, if it has one). Characters CP932 cannot hold
 // become "?" (the line was read from a file). A failed append leaves the
 // file as it was; a link at the path is refused.
 [[nodiscard]] Status appendLine(const QString& path, const QString& line, TextEncoding encoding = TextEncoding::Cp932);
@@ -114,5 +116,27 @@ private:
 
 // Japanese text for a message box that names the failure.
 QString describe(const FileError& error);
+
+// Where a character stands in a text: line and character, counted from 1
+// as a teacher counts them in the editor (a surrogate pair is one).
+struct TextPosition {
+    int line;
+    int column;
+};
+
+// Where any of the characters stands in the text, in order; lines split as
+// splitLines splits them.
+std::vector<TextPosition> positionsOf(QStringView text, QStringView characters);
+
+// The lines holding U+FFFD, the mark a read leaves for bytes it could not
+// read, each once, in order.
+std::vector<int> linesWithUnreadableBytes(QStringView text);
+
+// A note naming those lines of a file's text; empty when there are none.
+QString describeUnreadableBytes(const QString& fileName, QStringView text);
+
+// describe() for a text writeText refused, naming where each of its
+// refused characters stands in it.
+QString describe(const FileError& error, QStringView writtenText);
 
 }  // namespace worksheet

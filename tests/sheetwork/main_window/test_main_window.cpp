@@ -180,6 +180,30 @@ TEST_F(MainWindowTest, LoadShowsTheFileAndWritesThePrintBuffer)
     EXPECT_TRUE(text2->toPlainText().startsWith(lines.mid(0, 3).join(QLatin1Char('\n')) + QLatin1Char('\n')));
 }
 
+// A UTF-8 sheet damaged in a byte of line 7 and of line 15 loads as UTF-8,
+// shown and printed as written but for the marks, and the load names both
+// lines.
+TEST_F(MainWindowTest, LoadOfAUtf8SheetWithDamagedBytesNamesTheirLines)
+{
+    QList<QByteArray> lines;
+    for (const QString& line : worksheetLines(23))
+        lines << line.toUtf8();
+    lines[6].remove(1, 1);  // inside （
+    lines[14].insert(0, '\xFF');
+    ASSERT_TRUE(writeBytes(path("damaged.txt"), lines.join("\r\n") + "\r\n"));
+    auto window = makeWindow();
+    clickFile(*window, QStringLiteral("damaged.txt"));
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("「damaged.txt」の7行目、15行目に、読めないバイトがあります。"
+                             "その所は「\uFFFD」と表示されます。"));
+    EXPECT_EQ(window->windowTitle(), folder + QStringLiteral("/damaged.txt"));
+    const QStringList shown = child<QPlainTextEdit>(*window, "Text2")->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(shown[0], QStringLiteral("見出し1"));
+    EXPECT_EQ(shown[14], QStringLiteral("\uFFFD答え2"));
+}
+
 TEST_F(MainWindowTest, LoadInTheRootFolderJoinsWithOneSlash)
 {
     const QString name = QStringLiteral("sheetwork-test-%1.dat").arg(QUuid::createUuid().toString(QUuid::Id128));

@@ -1,5 +1,6 @@
 // The file operations: paths, reading, atomic writing, appending, limits.
 
+#include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "tests/support/file_bytes.h"
 
@@ -152,6 +153,45 @@ TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritt
 
     ASSERT_TRUE(writeText(path(u"new.dat"_s), u"a\uFFFDb"_s, OnUnrepresentable::Substitute).ok());
     EXPECT_EQ(readBytes(path(u"new.dat"_s)), QByteArray("a?b\r\n"));
+}
+
+// U+FFFD is what a read left for bytes it could not read: refused in every
+// encoding, so a save never puts the mark in their place, and the refusal
+// says where each refused character stands.
+TEST_F(FileOps, TheMarkOfUnreadableBytesIsRefusedInEveryEncodingNamingLineAndColumn)
+{
+    const QString text = u"３年　漢字テスト\n𠮟る\uFFFDこと\nかな\uFFFD"_s;
+    for (const TextEncoding encoding : {TextEncoding::Cp932, TextEncoding::Utf8, TextEncoding::Utf8WithBom,
+                                        TextEncoding::Utf16LeWithBom, TextEncoding::Utf16BeWithBom}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        ASSERT_TRUE(writeBytes(path(u"old.txt"_s), "old\r\n"));
+        const Status refused = writeText(path(u"old.txt"_s), text, OnUnrepresentable::Refuse, encoding);
+        ASSERT_EQ(kindOf(refused), FileError::Kind::Unrepresentable);
+        EXPECT_EQ(readBytes(path(u"old.txt"_s)), QByteArray("old\r\n"));
+        const QString message = describe(refused.error(), text);
+        EXPECT_TRUE(message.contains(u"「\uFFFD」（2行目の3文字目、3行目の3文字目）"_s)) << message.toStdString();
+        // CP932 cannot hold 𠮟 either, a character of two UTF-16 units.
+        EXPECT_EQ(message.contains(u"「𠮟」（2行目の1文字目）"_s), encoding == TextEncoding::Cp932)
+            << message.toStdString();
+    }
+}
+
+// The name of the temporary file a save writes beside the target is short
+// whatever the target's: a name of 255 bytes, the most a folder takes, saves.
+TEST_F(FileOps, ANameOfTheMostBytesAFolderTakesIsWrittenAndLeavesNothingElse)
+{
+    for (const int bytes : {248, 251, 255}) {
+        SCOPED_TRACE(bytes);
+        QTemporaryDir folder(dir_.filePath(u"XXXXXX"_s));
+        // 漢 is three bytes in a file name; the rest in ASCII.
+        const QString name = QString(u"漢"_s).repeated((bytes - 4) / 3) + QString((bytes - 4) % 3, u'x') + u".txt"_s;
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        const QString target = joinPath(folder.path(), name);
+        ASSERT_TRUE(writeBytes(target, "old\r\n"));
+        ASSERT_TRUE(writeText(target, u"新しい行"_s).ok());
+        EXPECT_EQ(readBytes(target), encodeCp932(u"新しい行\r\n"_s));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    }
 }
 
 TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue)

@@ -87,6 +87,11 @@ TEST_F(Load, EachFileIsReadInItsEncodingAndItsBufferLosesNoCharacter)
         {"UTF-8 with BOM", bom + utf8(u"かな\nカナ"_s), u"かな\r\nカナ\r\n"_s, TextEncoding::Utf8WithBom,
          bom + utf8(u"かな\r\nカナ\r\n\r\n"_s)},
         {"BOM and ASCII only", bom + "abc", u"abc\r\n"_s, TextEncoding::Utf8WithBom, bom + "abc\r\n\r\n"},
+        // Notepad's "Unicode": 漢字 CR LF かな in UTF-16LE after its mark.
+        {"UTF-16LE with BOM", QByteArray("\xFF\xFE\x22\x6F\x57\x5B\r\x00\n\x00\x4B\x30\x6A\x30", 14),
+         u"漢字\r\nかな\r\n"_s, TextEncoding::Utf16LeWithBom, bom + utf8(u"漢字\r\nかな\r\n\r\n"_s)},
+        {"UTF-16BE with BOM", QByteArray("\xFE\xFF\x6F\x22\x5B\x57\x00\r\x00\n\x30\x4B\x30\x6A", 14),
+         u"漢字\r\nかな\r\n"_s, TextEncoding::Utf16BeWithBom, bom + utf8(u"漢字\r\nかな\r\n\r\n"_s)},
         {"ASCII only", "abc\\", u"abc¥\r\n"_s, TextEncoding::Cp932, "abc\\\r\n\r\n"},
         {"neither CP932 nor UTF-8", invalidInBoth, decodeCp932(invalidInBoth) + u"\r\n"_s, TextEncoding::Cp932,
          "a??b\r\n\r\n"},
