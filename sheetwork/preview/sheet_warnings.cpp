@@ -4,6 +4,8 @@
 
 #include <unicode/uchar.h>
 
+#include <optional>
+
 namespace preview {
 
 namespace {
@@ -93,6 +95,20 @@ std::vector<Room> roomsFor(const worksheet::Worksheet& sheet, const printing::Pr
     return rooms;
 }
 
+// An answer the sheet prints blank: empty, or spaces only. Marked one em
+// wide where it would begin.
+std::optional<SheetWarning> blankAnswer(const Room& room, double factor)
+{
+    const int answer = room.line - kSheetShape.answerLine(1) + 1;
+    if (answer < 1 || !room.text.trimmed().isEmpty())
+        return std::nullopt;
+    const double emMm = room.points * kMillimetresPerPoint;
+    const QRectF where(room.x * factor, room.y * factor, emMm * factor, emMm * factor);
+    // ① to ⑩, as the sheet numbers its rows.
+    const QChar circled(0x2460 + answer - 1);
+    return SheetWarning{room.page, where, QStringLiteral("解答%1が空です").arg(circled)};
+}
+
 }  // namespace
 
 double textLengthEm(const QString& text)
@@ -115,6 +131,10 @@ std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer
     for (const Room& room : roomsFor(buffer.sheet, settings)) {
         if (buffer.missingLine(room.line))
             continue;
+        if (std::optional<SheetWarning> blank = blankAnswer(room, factor)) {
+            warnings.push_back(*blank);
+            continue;
+        }
         const double emMm = room.points * kMillimetresPerPoint;
         const double endX = room.x + textLengthEm(room.text) * emMm;
         // A hair's tolerance: a text that just fills its room is fine.
@@ -123,6 +143,18 @@ std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer
         const QRectF beyond(room.endX * factor, room.y * factor, (endX - room.endX) * factor, emMm * factor);
         warnings.push_back({room.page, beyond, room.warning});
     }
+    return warnings;
+}
+
+std::vector<SheetWarning> findBlankAnswers(const worksheet::ParsedSheet& buffer,
+                                           const printing::PrintSettings& settings)
+{
+    const double factor = layouts::scaleOf(settings.paper);
+    std::vector<SheetWarning> warnings;
+    for (const Room& room : roomsFor(buffer.sheet, settings))
+        if (!buffer.missingLine(room.line))
+            if (std::optional<SheetWarning> blank = blankAnswer(room, factor))
+                warnings.push_back(*blank);
     return warnings;
 }
 

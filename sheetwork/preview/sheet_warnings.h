@@ -1,9 +1,11 @@
 #pragma once
 // Warnings before paper: texts that the layouts will print longer than the
-// room the sheet gives them. The layouts print every text unchanged, so a
-// long heading runs into the 名前 box, a long question over its number box,
-// a long answer out of its box; the preview marks them and lists them in
-// one line. Nothing here stops printing.
+// room the sheet gives them, and answers they will print blank. The layouts
+// print every text unchanged, so a long heading runs into the 名前 box, a
+// long question over its number box, a long answer out of its box; a file
+// of 22 lines prints answer ⑩ blank (the load's empty last line is read as
+// answer 10). The preview marks them and lists them in one line; command-line
+// printing names the blank answers. Nothing here stops printing.
 
 #include "sheetwork/printing/print_command.h"
 #include "sheetwork/worksheet_files/worksheet.h"
@@ -29,6 +31,11 @@ double textLengthEm(const QString& text);
 // print job reports a short buffer itself).
 std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
                                             const printing::PrintSettings& settings);
+
+// Only the answers printed blank ("解答⑩が空です"), empty or spaces only; none
+// when the settings print no answers.
+std::vector<SheetWarning> findBlankAnswers(const worksheet::ParsedSheet& buffer,
+                                           const printing::PrintSettings& settings);
 
 // One Japanese line listing them, empty without warnings.
 QString warningLine(const std::vector<SheetWarning>& warnings);

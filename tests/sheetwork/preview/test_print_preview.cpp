@@ -9,6 +9,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/pdf_readback.h"
 #include "tests/support/recording_services.h"
+#include "tests/support/sample_sheets.h"
 #include "tests/support/sheet_fixture.h"
 #include "tests/support/wait_until.h"
 
@@ -213,6 +214,26 @@ TEST_F(PreviewTest, PrinterMarginsMoveTheSheetOnThePreviewPage)
     EXPECT_EQ(mismatched, 0);
     for (int y = 0; y < dy; ++y)
         EXPECT_EQ(b.pixel(a.width() / 2, y), qRgb(255, 255, 255)) << "paper above the moved sheet";
+}
+
+// A real sheet of 22 lines prints with answer ⑩ blank, as it always has;
+// the preview says so among its warnings, on either layout.
+TEST_F(PreviewTest, ASheetOf22LinesListsTheBlankAnswerTen)
+{
+    QFile sample(kit_test::sampleSheetPath(3, 1));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = sample.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 24);  // 23 lines and nothing after the last break
+    ASSERT_TRUE(kit_test::writeBytes(QDir(folder).filePath("22.txt"), lines.mid(0, 22).join('\n') + '\n'));
+    ASSERT_TRUE(worksheet::loadIntoPrintBuffer(folder, "22.txt").ok());
+    for (const layouts::SheetLayout layout : {layouts::SheetLayout::AnswerSheet, layouts::SheetLayout::AnswerStrip}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        const printing::PrintSettings settings{folder, layouts::Paper::B5, layout, true, false, {}};
+        const auto pages = preview::PreviewPages::make(settings, std::nullopt);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_TRUE(preview::warningLine(pages->warnings()).contains(QStringLiteral("解答⑩が空です。")))
+            << preview::warningLine(pages->warnings()).toStdString();
+    }
 }
 
 TEST_F(PreviewTest, NoPrintBufferGivesNoPreview)

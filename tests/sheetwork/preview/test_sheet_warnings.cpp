@@ -105,6 +105,53 @@ TEST(SheetWarnings, MarkLiesBeyondTheRoomOnTheScaledSheet)
     EXPECT_NEAR(a4[0].markMm.width(), b5[0].markMm.width() * 1.17, 1e-6);
 }
 
+// An answer the sheet prints blank is named with its circled number, as a
+// file of 22 lines gets answer ⑩ from the load's empty last line; marked
+// where the answer would begin. Nothing for questions, nor without answers.
+TEST(SheetWarnings, BlankAnswersAreNamedWithTheirCircledNumber)
+{
+    QStringList twentyTwo = sheetWith(1, QStringLiteral("山")).mid(0, 22);
+    twentyTwo << QString();  // the buffer of a 22-line file
+    struct Case {
+        const char* what;
+        int layout;
+        bool answers;
+        QStringList lines;
+        const char* warning;  // nullptr: none
+        int page;
+        double markX, markY;
+    };
+    const Case cases[] = {
+        {"22 lines, answer sheet", 0, true, twentyTwo, "解答⑩が空です", 1, 120, 0},
+        {"22 lines, strip", 1, true, twentyTwo, "解答⑩が空です", 0, 135, 225},
+        {"22 lines, no answers printed", 0, false, twentyTwo, nullptr, 0, 0, 0},
+        {"22 lines, strip without answers", 1, false, twentyTwo, nullptr, 0, 0, 0},
+        {"answer 3 of full-width spaces", 0, true, sheetWith(16, QStringLiteral("　　")), "解答③が空です", 1, 120, 0},
+        {"a blank question is not an answer", 0, true, sheetWith(5, QString()), nullptr, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const printing::PrintSettings settings = settingsFor(c.layout, c.answers);
+        const std::vector<SheetWarning> all = warningsFor(c.lines, settings);
+        const std::vector<SheetWarning> blank = preview::findBlankAnswers(worksheet::parseSheet(c.lines), settings);
+        if (!c.warning) {
+            EXPECT_TRUE(all.empty()) << preview::warningLine(all).toStdString();
+            EXPECT_TRUE(blank.empty());
+            continue;
+        }
+        ASSERT_EQ(all.size(), 1u);
+        ASSERT_EQ(blank.size(), 1u);
+        EXPECT_EQ(all[0].text, QString::fromUtf8(c.warning));
+        EXPECT_EQ(blank[0].text, all[0].text);
+        EXPECT_EQ(all[0].page, c.page);
+        EXPECT_NEAR(all[0].markMm.left(), c.markX, 1e-6);
+        if (c.markY > 0) {
+            EXPECT_NEAR(all[0].markMm.top(), c.markY, 1e-6);
+        }
+        EXPECT_GT(all[0].markMm.width(), 0);
+    }
+}
+
 TEST(SheetWarnings, OneLineListsThemAllAndShortBuffersAreLeftToThePrintJob)
 {
     QStringList lines = sheetWith(1, kanji(11));
