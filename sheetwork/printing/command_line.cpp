@@ -6,6 +6,7 @@
 #include "platform/regular_files/regular_files.h"
 #include "platform/single_instance/single_instance.h"
 #include "print_command.h"
+#include "sheetwork/preview/sheet_warnings.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/load.h"
@@ -46,6 +47,7 @@ const QString kHelpText = QStringLiteral(
     "                        英語名でも日本語名でも指定できます（例: @IPAexMincho、@IPAex明朝）\n"
     "  --shuffle             印刷する前に、問題をランダムに並べ替えます\n"
     "  --help                この説明を表示します\n"
+    "  --                    これより後はすべてファイルです（- で始まるファイル名は、この後に書くか ./ を付けます）\n"
     "\n"
     "プリンタは、--pdf がないときは通常使うプリンタです。部数は1部、向きは縦です。\n");
 
@@ -75,6 +77,30 @@ struct ParseOutcome {
     QString error;
 };
 
+// An argument that the parser takes for options but that names an existing
+// file, such as "-print.txt"; empty when there is none. The values of the
+// options that take one are passed over.
+QString fileTakenForOptions(const QStringList& arguments)
+{
+    const QStringList known = {QStringLiteral("--print"), QStringLiteral("--help"), QStringLiteral("--no-answers"),
+                               QStringLiteral("--red"), QStringLiteral("--shuffle")};
+    const QStringList takingValue = {QStringLiteral("--pdf"), QStringLiteral("--paper"), QStringLiteral("--layout"),
+                                     QStringLiteral("--face")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (takingValue.contains(argument)) {
+            ++i;
+            continue;
+        }
+        if (argument.size() > 1 && argument.startsWith(u'-') && !known.contains(argument)
+            && QFileInfo::exists(argument))
+            return argument;
+    }
+    return {};
+}
+
 ParseOutcome parse(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -92,6 +118,13 @@ ParseOutcome parse(const QStringList& arguments)
     ParseOutcome outcome;
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
+        if (const QString file = fileTakenForOptions(arguments); !unknown.isEmpty() && !file.isEmpty()) {
+            outcome.error =
+                QStringLiteral("「%1」はファイルの名前ですか？　オプションと区別するため、「./%1」と書くか、"
+                               "ファイルの前に「--」を書いて下さい（sheetwork --print -- %1）。")
+                    .arg(file);
+            return outcome;
+        }
         outcome.error = unknown.isEmpty()
             ? QStringLiteral("オプションに値がありません。--help で使い方を確かめて下さい。")
             : QStringLiteral("知らないオプションです：%1　--help で使い方を確かめて下さい。")
@@ -242,6 +275,14 @@ private:
     std::unique_ptr<QTemporaryDir> private_;
 };
 
+// The sheet the print job is about to print; an empty one when the buffer
+// cannot be read (the print job then says why).
+worksheet::ParsedSheet printBufferSheet(const QString& workingFolder)
+{
+    worksheet::Result<worksheet::ParsedSheet> read = worksheet::readPrintBuffer(workingFolder);
+    return read.ok() ? std::move(read).value() : worksheet::ParsedSheet{};
+}
+
 bool printFile(const QString& file, const Request& request, platform::PrinterPage& page, platform::PrintDialog& dialog,
                PrintSettings settings, WorkingFolders& workingFolders)
 {
@@ -264,6 +305,8 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
         reportError(worksheet::describe(loaded.error()));
         return false;
     }
+    if (const QString unreadable = worksheet::describeUnreadableBytes(file, loaded.value().text); !unreadable.isEmpty())
+        reportError(unreadable);
     if (request.shuffle) {
         shuffle::FileHost host(dataFolder, info.fileName(), working);
         if (const platform::Status<QString> shuffled = shuffle::runShuffle(host); !shuffled.ok()) {
@@ -283,6 +326,9 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
             return false;
         }
     }
+    // Printed all the same, as the window prints them; the teacher is told.
+    for (const preview::SheetWarning& blank : preview::findBlankAnswers(printBufferSheet(working), settings))
+        reportError(QStringLiteral("%1: %2（空欄のまま印刷します）。").arg(file, blank.text));
     const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, page, dialog, nullptr);
     if (!printed.ok() || printed.value() == PrintEnd::Cancelled) {
         const QString cause = printed.ok() ? QStringLiteral("印刷がキャンセルされました。") : printed.error();

@@ -2,7 +2,9 @@
 // QT_QPA_PLATFORM, messages on stderr.
 
 #include "sheetwork/printing/print_command.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/sample_sheets.h"
 #include "tests/support/sheet_fixture.h"
 
 #include <QFile>
@@ -23,9 +25,12 @@ struct Outcome {
 };
 
 // As from a plain root shell: no display, no runtime folder.
-Outcome runCli(const QStringList& arguments, const QList<QPair<QString, QString>>& extra = {})
+Outcome runCli(const QStringList& arguments, const QList<QPair<QString, QString>>& extra = {},
+               const QString& workingFolder = {})
 {
     QProcess process;
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
@@ -302,4 +307,117 @@ TEST(CommandLine, FilesInEachEncodingPrintEveryCharacter)
         EXPECT_TRUE(printed.contains(entry.printedTitle)) << printed.toStdString();
         EXPECT_FALSE(printed.contains(QChar::ReplacementCharacter));
     }
+}
+
+QByteArray sampleBytes(int grade, int number)
+{
+    QFile sample(kit_test::sampleSheetPath(grade, number));
+    EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+    return sample.readAll();
+}
+
+// Every word of the PDF with its page, in reading order.
+QStringList printedWords(const QString& pdf)
+{
+    QStringList words;
+    for (const readback::Word& word : readback::words(pdf))
+        words << QStringLiteral("%1:%2").arg(word.page).arg(word.text);
+    return words;
+}
+
+// A real sheet of the bank as Notepad saves it as "Unicode", and as UTF-16BE
+// with its mark: the sheet printed is the CP932 file's, word for word.
+TEST(CommandLine, Utf16FilesWithAByteOrderMarkPrintAsTheCp932SheetDoes)
+{
+    sheet_fixture::DataFolder folder;
+    const QByteArray cp932 = sampleBytes(3, 1);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {{"cp932.txt", cp932},
+                 {"notepad.txt", kit_test::notepadUnicode(cp932)},
+                 {"big-endian.txt", kit_test::utf16BigEndianWithMark(cp932)}};
+    QStringList cp932Words;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        ASSERT_TRUE(kit_test::writeBytes(folder.path() + "/" + file.name, file.bytes));
+        const QString pdf = folder.path() + "/" + file.name + ".pdf";
+        const Outcome run = runCli({"--print", "--pdf", pdf, folder.path() + "/" + file.name});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err, QString());
+        const QStringList words = printedWords(pdf);
+        if (cp932Words.isEmpty()) {
+            cp932Words = words;
+            ASSERT_TRUE(words.join(' ').contains(QStringLiteral("漢字テスト"))) << words.join(' ').toStdString();
+            continue;
+        }
+        EXPECT_EQ(words, cp932Words);
+        // The file is left as it was; its print buffer is UTF-8 with a mark.
+        EXPECT_EQ(kit_test::readBytes(folder.path() + "/" + file.name), file.bytes);
+        EXPECT_TRUE(kit_test::readBytes(folder.bufferPath()).startsWith("\xEF\xBB\xBF"));
+    }
+}
+
+// A real UTF-8 sheet with one damaged byte in line 5 prints as UTF-8 (its
+// heading as written), says which line holds the byte, and succeeds.
+TEST(CommandLine, AUtf8SheetWithADamagedBytePrintsAndNamesTheLine)
+{
+    sheet_fixture::DataFolder folder;
+    QList<QByteArray> lines = kit_test::iconv(sampleBytes(3, 1), "CP932", "UTF-8").split('\n');
+    lines[4].remove(5, 1);
+    ASSERT_TRUE(kit_test::writeBytes(folder.path() + "/sheet.txt", lines.join('\n')));
+    const QString pdf = folder.path() + "/out.pdf";
+    const Outcome run = runCli({"--print", "--pdf", pdf, folder.path() + "/sheet.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              QStringLiteral("sheetwork: 「sheet.txt」の5行目に、読めないバイトがあります。"
+                             "その所は「\uFFFD」と表示されます。\n"));
+    EXPECT_TRUE(printedWords(pdf).join(' ').contains(QStringLiteral("漢字テスト①")))
+        << printedWords(pdf).join(' ').toStdString();
+}
+
+// A real sheet cut to 22 lines prints as it always has, answer ⑩ blank, and
+// the run says so on stderr; with --no-answers there is nothing to say.
+TEST(CommandLine, ASheetOf22LinesPrintsAndWarnsOfTheBlankAnswer)
+{
+    sheet_fixture::DataFolder folder;
+    const QList<QByteArray> lines = sampleBytes(3, 1).split('\n');
+    const QString file = folder.path() + "/22.txt";
+    ASSERT_TRUE(kit_test::writeBytes(file, lines.mid(0, 22).join('\n') + '\n'));
+    const QString pdf = folder.path() + "/out.pdf";
+    for (const QString layout : {"1", "2"}) {
+        const Outcome run = runCli({"--print", "--pdf", pdf, "--layout", layout, file});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "sheetwork: " + file + QStringLiteral(": 解答⑩が空です（空欄のまま印刷します）。\n"));
+        EXPECT_EQ(pageCount(pdf), layout == "1" ? 2 : 1);
+    }
+    const Outcome quiet = runCli({"--print", "--pdf", pdf, "--no-answers", file});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, QString());
+}
+
+// A file whose name begins with "-" is taken for options; when such an
+// argument names a file, the message says how to write it.
+TEST(CommandLine, AFileNamedLikeAnOptionIsNamedWithTheWaysToWriteIt)
+{
+    sheet_fixture::DataFolder folder;
+    folder.writeDataFile("-print.txt", sheet_fixture::sampleSheet());
+    const QString pdf = folder.path() + "/out.pdf";
+    const Outcome taken = runCli({"--print", "--pdf", pdf, "-print.txt"}, {}, folder.path());
+    EXPECT_EQ(taken.exitCode, 2);
+    EXPECT_EQ(taken.err,
+              QStringLiteral("sheetwork: 「-print.txt」はファイルの名前ですか？　オプションと区別するため、"
+                             "「./-print.txt」と書くか、ファイルの前に「--」を書いて下さい"
+                             "（sheetwork --print -- -print.txt）。\n"));
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    for (const QStringList& written : {QStringList{"--", "-print.txt"}, QStringList{"./-print.txt"}}) {
+        const Outcome run = runCli(QStringList{"--print", "--pdf", pdf} + written, {}, folder.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(pageCount(pdf), 2);
+    }
+    // The value of --face is no file to be taken for options.
+    const Outcome faceValue = runCli({"--print", "--face", "-print.txt", "-x"}, {}, folder.path());
+    EXPECT_EQ(faceValue.exitCode, 2);
+    EXPECT_TRUE(faceValue.err.contains(QStringLiteral("知らないオプションです：x"))) << faceValue.err.toStdString();
 }
