@@ -4,6 +4,7 @@
 #include "grade_marks.h"
 
 #include "platform/drive_list/drive_list.h"
+#include "platform/regular_files/regular_files.h"
 #include "sheetwork/ui/browsing_lists.h"
 #include "sheetwork/ui/captioned_frame.h"
 #include "sheetwork/ui/faces.h"
@@ -11,6 +12,8 @@
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/load.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -174,8 +177,11 @@ void EditorWindow::load(const QString& fileName)
     }
     const worksheet::FileText& file = loaded.value();
     fileEncoding_ = file.encoding;
+    loadedFile_ = worksheet::joinPath(dataFolder(), fileName);
     shuffleHost_->setText1(fileName);
     shuffleHost_->setText2(file.text);
+    if (const QString unreadable = worksheet::describeUnreadableBytes(fileName, file.text); !unreadable.isEmpty())
+        services_.messages.inform(this, unreadable);
 }
 
 void EditorWindow::shuffleCommand()
@@ -188,20 +194,45 @@ void EditorWindow::saveCommand()
 {
     const QString name = fileName_->text();
     const QString target = worksheet::joinPath(dataFolder(), name);
+    if (replacesAnotherFile(name)
+        && !services_.messages.ask(this, replaceQuestion(name), sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
+        return;
     if (!services_.messages.ask(this, kSaveQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
         return;
     if (name.isEmpty()) {
         services_.messages.inform(this, kSaveFailure);
         return;
     }
+    const QString text = text2();
     if (const worksheet::Status saved =
-            worksheet::writeText(target, text2(), worksheet::OnUnrepresentable::Refuse, fileEncoding_);
+            worksheet::writeText(target, text, worksheet::OnUnrepresentable::Refuse, fileEncoding_);
         !saved.ok()) {
         const bool unrepresentable = saved.error().kind == worksheet::FileError::Kind::Unrepresentable;
-        services_.messages.inform(this, unrepresentable ? worksheet::describe(saved.error()) : kSaveFailure);
+        services_.messages.inform(this, unrepresentable ? worksheet::describe(saved.error(), text) : kSaveFailure);
         return;
     }
     finish(Outcome::Renew);
+}
+
+bool EditorWindow::replacesAnotherFile(const QString& name) const
+{
+    if (name.isEmpty())
+        return false;
+    const QString target = worksheet::joinPath(dataFolder(), name);
+    if (!worksheet::entryExists(target) || QFileInfo(target).isDir())
+        return false;
+    const bool loadedHere = !loadedFile_.isEmpty()
+        && (QDir::cleanPath(target) == QDir::cleanPath(loadedFile_) || platform::sameFile(target, loadedFile_));
+    return !loadedHere;
+}
+
+QString EditorWindow::replaceQuestion(const QString& name) const
+{
+    // The folder's own name: a teacher tells 1年 from 2年 by it.
+    const QFileInfo target(worksheet::joinPath(dataFolder(), name));
+    const QString folder = QDir(target.absolutePath()).dirName();
+    const QString shown = folder.isEmpty() ? target.fileName() : folder + u'/' + target.fileName();
+    return kReplaceQuestion.arg(shown);
 }
 
 void EditorWindow::deleteCommand()

@@ -25,6 +25,8 @@ namespace editor {
 
 inline const QString kEditorCaption = QStringLiteral("漢字データの編集");
 inline const QString kSaveQuestion = QStringLiteral("データを保存しますか？");
+// %1: the folder's name and the file's, "2年/第1回.txt".
+inline const QString kReplaceQuestion = QStringLiteral("「%1」はすでにあります。置き換えますか？");
 inline const QString kDeleteQuestion = QStringLiteral("データを削除していいですか？");
 inline const QString kSaveFailure = QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません");
 inline const QString kDeleteFailure = QStringLiteral("パスが見つからないか、削除するファイル名が正しくありません");
@@ -58,6 +60,10 @@ private:
     void load(const QString& fileName);
     void shuffleCommand();
     void saveCommand();
+    // Whether a save under name would replace a file other than the one
+    // this window loaded (a file of another folder with the same name).
+    bool replacesAnotherFile(const QString& name) const;
+    QString replaceQuestion(const QString& name) const;
     void deleteCommand();
     void backCommand();
     void finish(Outcome outcome);
@@ -67,6 +73,7 @@ private:
     // A save writes the encoding of the file last loaded: a UTF-8 file
     // stays UTF-8, a CP932 file CP932 byte for byte; new text is CP932.
     worksheet::TextEncoding fileEncoding_ = worksheet::TextEncoding::Cp932;
+    QString loadedFile_;  // the path of the file last loaded; empty before any load
 
     // The controls, named for what they do; each designed name is the
     // control's object name.

@@ -4,6 +4,7 @@
 #include "sheetwork/worksheet_files/cp932.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_services.h"
+#include "tests/support/sample_sheets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -304,9 +305,8 @@ TEST_F(EditorTest, AccessKeysOfTheCaptionsAreAltShortcuts)
 
 TEST_F(EditorTest, SaveYesWritesTheTextAndOneMoreLineEndThenRenews)
 {
-    ASSERT_TRUE(kit_test::writeBytes(data + "/old.dat", "old\r\n"));
     auto window = openWindow();
-    typeName(*window, "old.dat");  // an existing name is replaced after the one question
+    typeName(*window, "new.dat");
     typeText(*window, QStringLiteral("一行目\n二行目"));
     messages.answers = {true};
     press(*window, "Command3");
@@ -316,7 +316,7 @@ TEST_F(EditorTest, SaveYesWritesTheTextAndOneMoreLineEndThenRenews)
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("sheetwork"));
     EXPECT_EQ(messages.shown[0].icon, QMessageBox::NoIcon);
     EXPECT_TRUE(messages.shown[0].question);
-    EXPECT_EQ(readBytes(data + "/old.dat"), worksheet::encodeCp932(QStringLiteral("一行目\r\n二行目\r\n")));
+    EXPECT_EQ(readBytes(data + "/new.dat"), worksheet::encodeCp932(QStringLiteral("一行目\r\n二行目\r\n")));
     EXPECT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(QFile::exists(data + "/drill.da1"));  // working files untouched
@@ -326,7 +326,7 @@ TEST_F(EditorTest, SaveAnsweredNoChangesNothing)
 {
     ASSERT_TRUE(kit_test::writeBytes(data + "/old.dat", "old\r\n"));
     auto window = openWindow();
-    typeName(*window, "old.dat");
+    clickFile(*window, "old.dat");
     typeText(*window, "new");
     messages.answers = {false};
     press(*window, "Command3");
@@ -362,19 +362,19 @@ TEST_F(EditorTest, SaveFailuresShowTheMessageAndChangeNothing)
     EXPECT_EQ(readBytes(data + "/plain"), QByteArray("x"));
 }
 
-TEST_F(EditorTest, SaveOfTextCp932CannotHoldIsRefusedNamingTheCharacters)
+TEST_F(EditorTest, SaveOfTextCp932CannotHoldIsRefusedNamingTheCharactersAndWhereTheyStand)
 {
     ASSERT_TRUE(kit_test::writeBytes(data + "/old.dat", "old\r\n"));
     auto window = openWindow();
     typeName(*window, "old.dat");
     typeText(*window, QStringLiteral("𠮟る\n😀と漢字"));
-    messages.answers = {true};
+    messages.answers = {true, true};
     press(*window, "Command3");
 
-    ASSERT_EQ(messages.shown.size(), 2u);
-    const QString refusal = messages.shown[1].text;
-    EXPECT_TRUE(refusal.contains(QStringLiteral("𠮟"))) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("😀"))) << refusal.toStdString();
+    ASSERT_EQ(messages.shown.size(), 3u);  // replace it? save it? refused
+    const QString refusal = messages.shown[2].text;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("「𠮟」（1行目の1文字目）"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("「😀」（2行目の1文字目）"))) << refusal.toStdString();
     EXPECT_FALSE(refusal.contains(QStringLiteral("漢"))) << refusal.toStdString();
     EXPECT_EQ(readBytes(data + "/old.dat"), QByteArray("old\r\n"));
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList{"old.dat"});
@@ -408,11 +408,12 @@ TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
     // A sheet of the usual size: Qt would have held it in its buffer and
     // reported the failed flush as success.
     typeText(*window, QStringLiteral("新しい問題の行です\n").repeated(30));
-    messages.answers = {true};
+    // The failed load left nothing loaded, so replacing sheet.dat is asked.
+    messages.answers = {true, true};
     press(*window, "Command3");
 
-    ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[1].text, QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません"));
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[2].text, QStringLiteral("パスが見つからないか、保存するファイル名が正しくありません"));
     EXPECT_EQ(readBytes(disk + "/sheet.dat"), old);
     EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList({"filler", "sheet.dat"}));
     EXPECT_TRUE(window->isVisible());
@@ -449,6 +450,11 @@ TEST_F(EditorTest, AnUnchangedSaveKeepsEachFilesEncodingAndBytes)
         {"UTF-8 with BOM", bom + QStringLiteral("かな\r\n").toUtf8(), QStringLiteral("かな\n"),
          bom + QStringLiteral("かな\r\n\r\n").toUtf8()},
         {"ASCII only", "abc\\\r\n", QStringLiteral("abc¥\n"), "abc\\\r\n\r\n"},
+        // Notepad's "Unicode": かな CR LF in UTF-16LE after its mark; and big-endian.
+        {"UTF-16LE with BOM", QByteArray("\xFF\xFE\x4B\x30\x6A\x30\r\x00\n\x00", 10), QStringLiteral("かな\n"),
+         QByteArray("\xFF\xFE\x4B\x30\x6A\x30\r\x00\n\x00\r\x00\n\x00", 14)},
+        {"UTF-16BE with BOM", QByteArray("\xFE\xFF\x30\x4B\x30\x6A\x00\r\x00\n", 10), QStringLiteral("かな\n"),
+         QByteArray("\xFE\xFF\x30\x4B\x30\x6A\x00\r\x00\n\x00\r\x00\n", 14)},
         // The stray LF of a CR LF file shows nothing and keeps the lines in
         // place; a save leaves it out.
         {"stray LF", "a\nb\r\nc\r\n", QStringLiteral("ab\nc\n"), "ab\r\nc\r\n\r\n"},
@@ -477,6 +483,156 @@ TEST_F(EditorTest, AUtf8FileTakesCharactersCp932CannotHold)
     ASSERT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
     EXPECT_EQ(readBytes(data + "/sheet.txt"), QStringLiteral("𠮟る\r\n").toUtf8());
     EXPECT_EQ(messages.shown.size(), 1u) << "only the question";
+}
+
+// A real sheet as Notepad saves it as "Unicode": shown as the CP932 sheet
+// is, and saved back as Notepad would save the edited text (iconv's bytes).
+TEST_F(EditorTest, ANotepadUnicodeSheetIsEditedAndSavedAsNotepadUnicode)
+{
+    QFile sample(kit_test::sampleSheetPath(3, 1));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray cp932 = sample.readAll();
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.txt", kit_test::notepadUnicode(cp932)));
+    auto window = openWindow();
+    clickFile(*window, "sheet.txt");
+    ASSERT_TRUE(messages.shown.empty());
+    QString expected = worksheet::decodeCp932(cp932);
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(window->text2(), expected);
+    // Its print buffer is UTF-8 with a byte-order mark, like a UTF-8 file's.
+    EXPECT_EQ(readBytes(data + "/drill.da1"), "\xEF\xBB\xBF" + kit_test::iconv(cp932 + "\r\n", "CP932", "UTF-8"));
+
+    QStringList lines = expected.split(QLatin1Char('\n'));
+    lines[0] = QStringLiteral("３年　漢字テスト①　やりなおし");
+    typeText(*window, lines.join(QLatin1Char('\n')));
+    messages.answers = {true};
+    press(*window, "Command3");
+    ASSERT_EQ(window->outcome(), EditorWindow::Outcome::Renew);
+    const QByteArray edited = worksheet::encodeCp932(lines.join(QStringLiteral("\r\n"))) + "\r\n";
+    EXPECT_EQ(readBytes(data + "/sheet.txt"), kit_test::notepadUnicode(edited));
+}
+
+// A UTF-8 sheet with one damaged byte reads as UTF-8; the load names the
+// line, and a save of the mark left for the byte is refused, naming line
+// and column, so the teacher mends it before the file changes.
+TEST_F(EditorTest, AUtf8SheetWithADamagedByteNamesItsLineAndASaveNamesLineAndColumn)
+{
+    QFile sample(kit_test::sampleSheetPath(3, 1));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = kit_test::iconv(sample.readAll(), "CP932", "UTF-8").split('\n');
+    lines[4].remove(5, 1);  // line 5: the second character cut short
+    const QByteArray damaged = lines.join('\n');
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.txt", damaged));
+    auto window = openWindow();
+    clickFile(*window, "sheet.txt");
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_FALSE(messages.shown[0].question);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("「sheet.txt」の5行目に、読めないバイトがあります。その所は「\uFFFD」と表示されます。"));
+    EXPECT_TRUE(window->text2().startsWith(QStringLiteral("３年　漢字テスト①\n")));
+
+    messages.answers = {true};
+    press(*window, "Command3");
+    ASSERT_EQ(messages.shown.size(), 3u);
+    // Qt leaves one mark for each byte of the character cut short.
+    EXPECT_TRUE(messages.shown[2].text.contains(QStringLiteral("「\uFFFD」（5行目の2文字目、5行目の3文字目）")))
+        << messages.shown[2].text.toStdString();
+    EXPECT_EQ(readBytes(data + "/sheet.txt"), damaged);
+    EXPECT_TRUE(window->isVisible());
+}
+
+// The temporary file of a save is short whatever the name: a name of 248 to
+// 255 bytes saves in a real folder and leaves nothing else there.
+TEST_F(EditorTest, ANameOf248BytesOrMoreSaves)
+{
+    for (const int bytes : {248, 255}) {
+        SCOPED_TRACE(bytes);
+        const QString name = QStringLiteral("漢字テスト").repeated(20).left((bytes - 4) / 3)
+            + QString((bytes - 4) % 3, QLatin1Char('x')) + QStringLiteral(".txt");
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        ASSERT_TRUE(kit_test::writeBytes(data + "/" + name, worksheetBytes()));
+        auto window = openWindow();
+        clickFile(*window, name);
+        typeText(*window, window->text2().replace(QStringLiteral("問題1\n"), QStringLiteral("もんだい1\n")));
+        messages.answers = {true};
+        press(*window, "Command3");
+        ASSERT_EQ(window->outcome(), EditorWindow::Outcome::Renew) << messageTexts().join(" / ").toStdString();
+        EXPECT_EQ(readBytes(data + "/" + name),
+                  worksheetBytes().replace("\x96\xE2\x91\xE8\x31\r\n", "\x82\xE0\x82\xF1\x82\xBE\x82\xA2\x31\r\n")
+                      + "\r\n");
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"drill.da1", name}));
+        ASSERT_TRUE(QFile::remove(data + "/" + name));
+    }
+}
+
+// Loaded from 1年, saved in 2年 under the same name: the save asks before it
+// replaces the other folder's file, naming it; only Yes replaces it, and the
+// usual question follows.
+TEST_F(EditorTest, SaveAsksBeforeReplacingAFileItDidNotLoad)
+{
+    const QString first = data + "/1年", second = data + "/2年";
+    ASSERT_TRUE(QDir(data).mkdir("1年") && QDir(data).mkdir("2年"));
+    QFile grade1(kit_test::sampleSheetPath(1, 1)), grade2(kit_test::sampleSheetPath(2, 1));
+    ASSERT_TRUE(grade1.open(QIODevice::ReadOnly) && grade2.open(QIODevice::ReadOnly));
+    const QByteArray firstSheet = grade1.readAll(), secondSheet = grade2.readAll();
+    ASSERT_TRUE(kit_test::writeBytes(first + "/第1回.txt", firstSheet));
+    ASSERT_TRUE(kit_test::writeBytes(second + "/第1回.txt", secondSheet));
+    const QString question = QStringLiteral("「2年/第1回.txt」はすでにあります。置き換えますか？");
+
+    const struct {
+        const char* what;
+        std::deque<bool> answers;
+        int questions;
+        QByteArray left;
+    } cases[] = {
+        {"No to replacing", {false}, 1, secondSheet},
+        {"Yes to replacing, No to saving", {true, false}, 2, secondSheet},
+        {"Yes to both", {true, true}, 2, firstSheet + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        auto window = openWindow();
+        auto* dir1 = control<platform::FolderListBox>(*window, "Dir1");
+        ASSERT_TRUE(dir1->setPath(first));
+        clickFile(*window, "第1回.txt");
+        ASSERT_TRUE(dir1->setPath(second));
+        messages.answers = c.answers;
+        press(*window, "Command3");
+
+        ASSERT_EQ(messages.shown.size(), size_t(c.questions));
+        EXPECT_EQ(messages.shown[0].text, question);
+        EXPECT_TRUE(messages.shown[0].question);
+        if (c.questions == 2) {
+            EXPECT_EQ(messages.shown[1].text, QStringLiteral("データを保存しますか？"));
+        }
+        EXPECT_EQ(readBytes(second + "/第1回.txt"), c.left);
+        EXPECT_EQ(readBytes(first + "/第1回.txt"), firstSheet);
+    }
+
+    // Back in the folder it came from, the loaded file is saved as before:
+    // one question.
+    messages.shown.clear();
+    auto window = openWindow();
+    ASSERT_TRUE(control<platform::FolderListBox>(*window, "Dir1")->setPath(first));
+    clickFile(*window, "第1回.txt");
+    messages.answers = {true};
+    press(*window, "Command3");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("データを保存しますか？"));
+    EXPECT_EQ(readBytes(first + "/第1回.txt"), firstSheet + "\r\n");
+
+    // A name typed over an existing file of this folder asks too.
+    messages.shown.clear();
+    auto typed = openWindow();
+    ASSERT_TRUE(control<platform::FolderListBox>(*typed, "Dir1")->setPath(first));
+    typeName(*typed, "第1回.txt");
+    typeText(*typed, "typed");
+    press(*typed, "Command3");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("「1年/第1回.txt」はすでにあります。置き換えますか？"));
+    EXPECT_EQ(readBytes(first + "/第1回.txt"), firstSheet + "\r\n");
 }
 
 // ---- delete ---------------------------------------------------------------------
