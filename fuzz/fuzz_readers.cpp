@@ -46,15 +46,17 @@ void checkDecodedText(QByteArrayView bytes, const QString& text)
         check(worksheet::decodeCp932(again) == text);
 }
 
-// UTF-8 read strictly goes back to the same bytes; read after a byte-order
-// mark, whatever it holds decodes to itself again.
-void checkUtf8Text(QByteArrayView bytes, const worksheet::FileText& decoded)
+// UTF-8 read without a mark of unreadable bytes goes back to the same bytes;
+// anything else (after a byte-order mark, UTF-8 with a few damaged bytes,
+// UTF-16) decodes to itself again, in the same encoding.
+void checkUnicodeText(QByteArrayView bytes, const worksheet::FileText& decoded)
 {
     const QByteArray again = worksheet::encodeFileText(decoded.text, decoded.encoding);
-    if (decoded.encoding == worksheet::TextEncoding::Utf8)
+    if (decoded.encoding == worksheet::TextEncoding::Utf8 && !decoded.text.contains(QChar::ReplacementCharacter))
         check(again == bytes);
-    else
-        check(worksheet::decodeFileBytes(again).text == decoded.text);
+    const worksheet::FileText reread = worksheet::decodeFileBytes(again);
+    check(reread.text == decoded.text);
+    check(reread.encoding == decoded.encoding);
 }
 
 void checkLines(const QString& text, const QStringList& lines)
@@ -96,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decoded.encoding == worksheet::TextEncoding::Cp932)
         checkDecodedText(bytes, decoded.text);
     else
-        checkUtf8Text(bytes, decoded);
+        checkUnicodeText(bytes, decoded);
     const QString& text = decoded.text;
     const QStringList lines = worksheet::splitLines(text);
     checkLines(text, lines);

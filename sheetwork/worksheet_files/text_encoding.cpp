@@ -19,9 +19,11 @@ bool hasNonAsciiByte(QByteArrayView bytes)
     return std::any_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
 }
 
+// A byte-order mark at the start is the caller's to take off: one more
+// after it is text (U+FEFF) and goes back into the file as it came.
 QString decoded(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 

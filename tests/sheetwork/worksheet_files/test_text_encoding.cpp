@@ -67,6 +67,10 @@ TEST(TextEncoding, Utf16WithAByteOrderMarkReadsAndGoesBackByteForByte)
             EXPECT_EQ(encodeFileText(read.text, read.encoding), file.bytes);
         }
     }
+    // A second mark after the first is text, and goes back as it came.
+    const QByteArray twoMarks("\xFF\xFE\xFF\xFE\x4B\x30", 6);
+    EXPECT_EQ(decodeFileBytes(twoMarks).text, u"\uFEFFか"_s);
+    EXPECT_EQ(encodeFileText(decodeFileBytes(twoMarks).text, TextEncoding::Utf16LeWithBom), twoMarks);
     // A last byte without its pair is the one unreadable thing.
     const FileText cut = decodeFileBytes(kit_test::notepadUnicode("\x8A\xBF\r\n\x8E\x9A").chopped(1));
     EXPECT_EQ(cut.encoding, TextEncoding::Utf16LeWithBom);
