@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     platform::providePrivateRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("menupad"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/menupad/menupad.xpm")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/menupad/menupad.svg")));
     menupad::installApplicationFont();
     QTranslator translator;
     loadJapaneseStockTexts(app, translator);

@@ -42,6 +42,69 @@ remove_packages() {
 }
 trap remove_packages EXIT
 
+# The packages' files as dpkg unpacks them, for the checks below.
+unpacked="$scratch/unpacked"
+for deb in "${debs[@]}"; do
+    dpkg-deb -x "$deb" "$unpacked"
+done
+
+step "hardening-check of the programs and menupad's module"
+calc_module=$(find "$unpacked/usr/lib" -name menupad_calc.so)
+[ -n "$calc_module" ] || fail "the menupad package has no menupad_calc.so"
+# Two of its lines cannot say yes here, whatever the flags:
+# - Control flow integrity: Debian 12's C start files (crt1.o, crti.o) carry
+#   no CET mark, so no program linked on it has one (ninja, cmake, lpstat).
+# - Fortify Source functions: it says yes only when it finds a checked call,
+#   made where a size is known at run time but not when compiling. None of
+#   ours is: a read into a fixed buffer is proved safe when compiled, a
+#   vector's bytes cannot be checked. Its manual calls this a false alarm;
+#   the flag is checked on every compile below instead.
+status=0
+report=$(hardening-check --nocfprotection --nofortify \
+    "$unpacked/usr/bin/sheetwork" "$unpacked/usr/bin/menupad" "$calc_module") || status=$?
+echo "$report"
+# A shared library is not an executable, so it cannot be PIE: that "no" is
+# marked "(ignored)", as are the two above. Any other "no" is a missing feature.
+missing=$(grep -E ': no\b' <<<"$report" | grep -vF '(ignored)' || true)
+[ -z "$missing" ] && [ "$status" -eq 0 ] || fail "hardening-check finds features missing:${missing:+$'\n'}$missing"
+
+step "Debian's compiler flags on every compile of the packaged programs"
+compiles=$(ninja -C "$build_dir" -t commands sheetwork menupad menupad_calc | grep -E '/c\+\+ .* -c ')
+count=$(wc -l <<<"$compiles")
+[ "$count" -gt 50 ] || fail "only $count compile commands found in $build_dir"
+for flag in -O2 -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security; do
+    without=$(grep -cvF -- " $flag " <<<"$compiles" || true)
+    [ "$without" -eq 0 ] || fail "$without of $count compiles lack $flag"
+done
+echo "$count compiles, each with -O2 -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security"
+
+step "Icons, licence and maintainer"
+for program in sheetwork menupad; do
+    deb=$(realpath "$build_dir/${program}"_*_amd64.deb)
+    listing=$(dpkg -c "$deb")
+    entry=$(grep -hs '^Icon=' "$unpacked/usr/share/applications/$program.desktop") ||
+        fail "no Icon= line in $program.desktop"
+    [ "$entry" = "Icon=$program" ] || fail "$program.desktop names the icon ${entry#Icon=}, not $program"
+    icons=$unpacked/usr/share/icons/hicolor
+    grep -qF "./usr/share/icons/hicolor/scalable/apps/$program.svg" <<<"$listing" ||
+        fail "$program's package has no scalable icon"
+    file --brief "$icons/scalable/apps/$program.svg" | grep -q '^SVG Scalable Vector Graphics image' ||
+        fail "$program's scalable icon is not an SVG"
+    for size in 16 32 48 64 128 256; do
+        png=${size}x${size}/apps/$program.png
+        grep -qF "./usr/share/icons/hicolor/$png" <<<"$listing" || fail "$program's package has no icon $png"
+        file --brief "$icons/$png" | grep -qF "PNG image data, $size x $size," ||
+            fail "$png of $program is not a $size x $size PNG: $(file --brief "$icons/$png")"
+    done
+    copyright=$unpacked/usr/share/doc/$program/copyright
+    grep -qx 'License: MIT' "$copyright" || fail "$program's copyright names no MIT licence"
+    grep -qx 'Files: \*' "$copyright" || fail "$program's copyright does not cover all its files"
+    grep -qF 'KANJIDIC2' "$copyright" || fail "$program's copyright lost the credit of the kanji grades"
+    maintainer=$(dpkg-deb --field "$deb" Maintainer)
+    [[ $maintainer == "Teacher's kit maintainers <"*">" ]] || fail "$program's maintainer is $maintainer"
+    echo "$program: icons scalable and 16 to 256, licence MIT, maintainer $maintainer"
+done
+
 step "Installing with apt"
 DEBIAN_FRONTEND=noninteractive apt-get install -y "${debs[@]}"
 for program in /usr/bin/sheetwork /usr/bin/menupad; do
@@ -124,6 +187,10 @@ ls -la "$kit"
 module=$(dpkg -L menupad | grep '/menupad_calc\.so$') || fail "the menupad package has no menupad_calc.so"
 grep -qF "$module" "$home.maps" || fail "menupad did not load $module"
 echo "menupad loaded $module"
+# Its window icon is the SVG, drawn by Qt's SVG icon plugin (a dependency
+# the package names, as dpkg-shlibdeps cannot see it).
+grep -qF '/iconengines/libqsvgicon.so' "$home.maps" || fail "menupad did not load Qt's SVG icon plugin"
+echo "menupad drew its window icon with Qt's SVG icon plugin"
 
 step "sheetwork: first start in a new home"
 home="$scratch/sheetwork-home"

@@ -23,7 +23,7 @@ test_packages=(
     time
     xvfb xauth
     clang libclang-rt-14-dev clang-format
-    lintian x11-utils
+    lintian devscripts x11-utils
     mecab mecab-ipadic-utf8 libmecab-dev
 )
 package_packages=(

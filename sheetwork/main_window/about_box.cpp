@@ -75,6 +75,9 @@ AboutBox::AboutBox(QWidget* owner)
             QColor(128, 128, 255), 1800, 1080);
     addText(this, QStringLiteral("Label4"), QStringLiteral("常用漢字のプリントデータ１００枚つき！"), pGothic(9),
             QColor(128, 128, 255), 1800, 1320);
+    // The licence, in the name area below the logo.
+    addText(this, QStringLiteral("Label6"), QStringLiteral("MIT ライセンス　© 2026 Teacher's kit maintainers"),
+            pGothic(9), QColor(96, 96, 96), 360, 1530);
 
     // The data of the editor's grade check asks to be credited.
     auto* credit = new QLabel(kanji_grades::kDataCredit, this);

@@ -1,6 +1,7 @@
 // Access keys of the main window, pressed as a teacher presses them.
 
 #include "sheetwork/main_window/drill_main.h"
+#include "sheetwork/ui/twips.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/wait_until.h"
 
@@ -121,6 +122,39 @@ TEST_F(WindowKeysTest, AboutBoxCreditsTheKanjiGradeData)
     window->aboutCommand();
     EXPECT_TRUE(credit.contains(QStringLiteral("EDRDG"))) << credit.toStdString();
     EXPECT_TRUE(credit.contains(QStringLiteral("CC BY-SA 4.0"))) << credit.toStdString();
+}
+
+// The kit's licence is named in the About box on a line of its own, whole
+// inside the framed name area and clear of the logo and every other text.
+TEST_F(WindowKeysTest, AboutBoxNamesTheLicenceInTheNameArea)
+{
+    QString licence;
+    QRect licenceRect, nameArea;
+    QStringList overlapped;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            // Inside the etched frame of the name area (about_box.cpp).
+            nameArea = QRect(QPoint(sheetwork_ui::px(240) + 2, sheetwork_ui::px(300) + 2),
+                             QPoint(about->width() - sheetwork_ui::px(240) - 1, sheetwork_ui::px(1800) - 1));
+            const QList<QLabel*> labels = about->findChildren<QLabel*>();
+            for (const QLabel* label : labels)
+                if (label->text().contains(QStringLiteral("MIT"))) {
+                    licence = label->text();
+                    licenceRect = label->geometry();
+                }
+            for (const QLabel* label : labels)
+                if (label->text() != licence && label->geometry().intersects(licenceRect))
+                    overlapped << label->objectName();
+            about->close();
+        }
+    });
+    window->aboutCommand();
+    EXPECT_EQ(licence, QStringLiteral("MIT ライセンス　© 2026 Teacher's kit maintainers"));
+    EXPECT_TRUE(nameArea.contains(licenceRect))
+        << "licence at " << licenceRect.x() << "," << licenceRect.y() << " " << licenceRect.width() << "x"
+        << licenceRect.height() << ", name area " << nameArea.x() << "," << nameArea.y() << " " << nameArea.width()
+        << "x" << nameArea.height();
+    EXPECT_TRUE(overlapped.isEmpty()) << overlapped.join(QStringLiteral(", ")).toStdString();
 }
 
 }  // namespace
