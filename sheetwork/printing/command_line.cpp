@@ -242,8 +242,9 @@ private:
     std::unique_ptr<QTemporaryDir> private_;
 };
 
-bool printFile(const QString& file, const Request& request, platform::PrinterPage& page, platform::PrintDialog& dialog,
-               PrintSettings settings, WorkingFolders& workingFolders)
+bool printFile(const QString& file, const Request& request, platform::TextStyle& printerFont,
+               platform::PrinterPage& page, platform::PrintDialog& dialog, PrintSettings settings,
+               WorkingFolders& workingFolders)
 {
     const QFileInfo info(file);
     const QString dataFolder = info.absolutePath();
@@ -281,7 +282,7 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
             return false;
         }
     }
-    const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, page, dialog, nullptr);
+    const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, printerFont, page, dialog, nullptr);
     if (!printed.ok() || printed.value() == PrintEnd::Cancelled) {
         const QString cause = printed.ok() ? QStringLiteral("印刷がキャンセルされました。") : printed.error();
         reportError(QStringLiteral("%1: %2").arg(file, cause));
@@ -319,9 +320,10 @@ int runRequest(const Request& request)
         platform::UnattendedPrintDialog dialog(*page);
 
         PrintSettings settings = request.settings;
+        platform::TextStyle printerFont;
         if (!request.face.isEmpty()) {
             GivenFaceFontDialog fontDialog(request.face);
-            std::optional<platform::FontChoice> chosen = runFontCommand(*page, fontDialog, nullptr);
+            std::optional<platform::FontChoice> chosen = runFontCommand(printerFont, fontDialog, nullptr);
             if (!chosen) {
                 reportError(QStringLiteral("フォント「%1」を設定できません。").arg(request.face));
                 return kExitFailed;
@@ -331,7 +333,7 @@ int runRequest(const Request& request)
 
         WorkingFolders workingFolders;
         for (const QString& file : request.files)
-            if (!printFile(file, request, *page, dialog, settings, workingFolders))
+            if (!printFile(file, request, printerFont, *page, dialog, settings, workingFolders))
                 return kExitFailed;  // the page goes without commit: no PDF
 
         if (!request.pdfPath.isEmpty())
