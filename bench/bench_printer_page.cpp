@@ -4,6 +4,7 @@
 // invisible text layer cost.
 // Usage: bench_printer_page [output-folder]   (prints figures, never fails)
 
+#include "platform/printer_page/mark_builder.h"
 #include "platform/printer_page/qt_printer_page.h"
 
 #include <QElapsedTimer>
@@ -28,50 +29,50 @@ long peakKilobytes()
 }
 
 // About 40 texts (half in the vertical face) and 30 lines, like a sheet.
-void drawSheet(platform::PrinterPage& page, int number, const QString& face)
+platform::PageDocument sheet(int number, const QString& face)
 {
-    page.setScaleMode(platform::kScaleModeMillimetres);
-    page.setFontName(face);
+    platform::TextStyle style;
+    style.faceName = face;
+    platform::MarkBuilder page(style);
     page.setFontSize(16);
-    page.setCurrentX(18), page.setCurrentY(17), page.printText(QString("漢字テスト「読み」第%1回").arg(number));
+    page.setX(18), page.setY(17), page.print(QString("漢字テスト「読み」第%1回").arg(number));
     page.setFontSize(12);
-    page.setCurrentX(18), page.setCurrentY(26), page.printText("三年生　二学期（ひらがなで書きましょう。）");
-    page.setCurrentX(15), page.setCurrentY(35), page.printText("つぎの――線の漢字を読みましょう。");
+    page.setX(18), page.setY(26), page.print("三年生　二学期（ひらがなで書きましょう。）");
+    page.setX(15), page.setY(35), page.print("つぎの――線の漢字を読みましょう。");
     for (int k = 0; k < 10; ++k) {
         const float y = 48 + 19 * k;
-        page.setCurrentX(19), page.setCurrentY(y), page.printText("学校へ行く道で、友だちに会った。ちょっとまってー！");
-        page.setCurrentX(13), page.setCurrentY(y), page.printText(QString(QChar(0x2460 + k)));
+        page.setX(19), page.setY(y), page.print("学校へ行く道で、友だちに会った。ちょっとまってー！");
+        page.setX(13), page.setY(y), page.print(QString(QChar(0x2460 + k)));
     }
-    page.setFontName("IPAexMincho");
-    page.setFontSize(11);
+    style.faceName = QStringLiteral("IPAexMincho");
+    style.points = 11;
+    page.setTextStyle(style);
     for (int k = 0; k < 10; ++k) {
         const float y = 48 + 19 * k;
-        page.setCurrentX(111), page.setCurrentY(y), page.printText(QString::number(k + 1));
-        page.setCurrentX(120), page.setCurrentY(y), page.printText("がっこう school");
+        page.setX(111), page.setY(y), page.print(QString::number(k + 1));
+        page.setX(120), page.setY(y), page.print("がっこう school");
     }
-    page.setCurrentX(80), page.setCurrentY(18), page.printText("前");
-    page.setCurrentX(80), page.setCurrentY(26), page.printText("名");
-    page.setCurrentX(155), page.setCurrentY(16), page.printText("点");
-    page.setDrawWidth(6);
-    page.setDrawStyle(DrawStyle::Solid);
+    page.setX(80), page.setY(18), page.print("前");
+    page.setX(80), page.setY(26), page.print("名");
+    page.setX(155), page.setY(16), page.print("点");
+    page.setPen({6, DrawStyle::Solid});
     page.line(LineMode::Segment, 15, 15, 160, 15, 0);
     page.line(LineMode::Segment, 15, 15, 15, 33, 0);
     page.line(LineMode::Segment, 15, 33, 160, 33, 0);
     page.line(LineMode::Segment, 160, 15, 160, 33, 0);
     page.line(LineMode::Segment, 79, 15, 79, 33, 0);
-    page.setDrawWidth(3);
+    page.setPen({3, DrawStyle::Solid});
     page.line(LineMode::Segment, 85, 15, 85, 33, 0);
     page.line(LineMode::Segment, 143, 15, 143, 33, 0);
-    page.setDrawWidth(1);
+    page.setPen({1, DrawStyle::Solid});
     for (int k = 0; k < 10; ++k) {
         const float t = 43 + 19 * k;
         page.line(LineMode::Box, 116, t, 160, t + 14, 0);
         page.line(LineMode::Box, 110, t, 116, t + 14, 0);
     }
-    page.setDrawStyle(DrawStyle::Dotted);
+    page.setPen({1, DrawStyle::Dotted});
     page.line(LineMode::Segment, 15, 232, 160, 232, qRgb(255, 0, 0));
-    page.setDrawStyle(DrawStyle::Solid);
-    page.endDocument();
+    return page.take();
 }
 
 void measure(const QString& path, int pages, const QString& face)
@@ -80,7 +81,7 @@ void measure(const QString& path, int pages, const QString& face)
     timer.start();
     auto page = platform::QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::JisB5));
     for (int i = 0; i < pages; ++i)
-        drawSheet(*page, i + 1, face);
+        page->print({sheet(i + 1, face)}, {});
     page->commit();
     const double ms = timer.nsecsElapsed() / 1e6;
     std::printf("face %s, %3d page(s): %8.1f ms total, %6.1f ms/page, PDF %9lld bytes, peak RSS so far %ld KiB\n",

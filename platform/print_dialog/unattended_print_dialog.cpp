@@ -8,7 +8,9 @@ namespace platform {
 
 std::optional<PrintDialogChoice> UnattendedPrintDialog::show(QWidget*, int, const QPageSize& preselected)
 {
-    page_.printer().setPageSize(preselected);
+    // A PDF file has its page size from the start, and no printer to tell.
+    if (!page_.writesPdfFile())
+        page_.printer().setPageSize(preselected);
     return PrintDialogChoice{1, Orientation::Portrait};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The printer dialog of a run without a window (command-line printing):
 // nothing is shown; it answers OK with one copy, portrait, and sets the
-// preselected page size on the printer as the teacher's dialog would.
+// preselected page size on a printer page's printer as the teacher's dialog
+// would (a PDF file page has its size already).
 
 #include "print_dialog.h"
 

@@ -1,11 +1,11 @@
 #pragma once
-// One document of the printer page, kept as the marks it is made of until
-// it is ended. Keeping marks (not painted pages) lets a failed or aborted
-// document vanish without a trace, and lets each device paint them at its
-// own resolution.
+// One document for the printer page: the marks it is made of, each carrying
+// what it is drawn with. Keeping marks (not painted pages) lets each device
+// paint them at its own resolution, and lets a test read them as they are.
 
 #include "printer_page.h"
 
+#include <QColor>
 #include <QString>
 #include <variant>
 #include <vector>
@@ -29,7 +29,7 @@ struct TextMark {
 };
 
 struct PenStyle {
-    int dots = 1;
+    int dots = 1;  // printer dots of 1/300 inch
     DrawStyle style = DrawStyle::Solid;
 };
 

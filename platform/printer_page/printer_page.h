@@ -1,13 +1,13 @@
 #pragma once
-// The shared printer page: one object whose settings stay in force until
-// changed. The first output opens a document; endDocument() sends it.
-// Positions are millimetres from the top-left corner of the printable area.
-// Every operation reports a failure by throwing PrinterPageError; the print
-// job catches it at one level and shows its one message.
+// The printer page: where the documents of a print job go, a CUPS queue or a
+// PDF file. A document is the marks it is made of (page_document.h), in
+// millimetres from the top-left corner of the printable area. A failure is a
+// PrinterPageError; the command that printed catches it at one level and
+// shows its one message.
 
-#include <QColor>
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -16,47 +16,31 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class LineMode { Segment = 6, Box = 22 };
-enum class DrawStyle { Solid = 0, Dotted = 2 };
-enum class Orientation { Portrait = 1, Landscape = 2 };
+enum class LineMode { Segment, Box };  // a Box has its corners at the two points
+enum class DrawStyle { Solid, Dotted };
+enum class Orientation { Portrait, Landscape };
 
-inline constexpr int kScaleModeMillimetres = 6;
+inline const QString kDefaultVerticalFace = QStringLiteral("@ＭＳ 明朝");
+
+struct PageDocument;
+
+// What the printer dialog chose for a job.
+struct JobSettings {
+    int copies = 1;
+    Orientation orientation = Orientation::Portrait;
+};
 
 class PrinterPage {
 public:
     virtual ~PrinterPage() = default;
 
-    virtual void setScaleMode(int mode) = 0;  // only 6 (millimetres) is supported
-
-    virtual QString fontName() const = 0;
-    virtual void setFontName(const QString& face) = 0;
-    virtual void setFontSize(float points) = 0;
-    virtual void setFontBold(bool on) = 0;
-    virtual void setFontItalic(bool on) = 0;
-    virtual void setFontStrikethru(bool on) = 0;
-    virtual void setFontUnderline(bool on) = 0;
-    virtual void setForeColor(QRgb rgb) = 0;
-
-    virtual void setCurrentX(float mm) = 0;
-    virtual void setCurrentY(float mm) = 0;
-    virtual void printText(const QString& text) = 0;
-
-    virtual void setDrawWidth(int dots) = 0;
-    virtual void setDrawStyle(DrawStyle style) = 0;
-    virtual void line(LineMode mode, float x1, float y1, float x2, float y2, QRgb colour) = 0;
-
-    virtual void endDocument() = 0;
-    // Throws away a document that was started but not ended: nothing of it
-    // reaches the printer. Never throws.
-    virtual void abortDocument() noexcept = 0;
-
-    virtual void setCopies(int copies) = 0;
-    virtual void setOrientation(Orientation orientation) = 0;
+    // Prints the documents of one job in order, each on a sheet of its own
+    // (a printer gets one CUPS job per document). On a failure the documents
+    // before the failing one have gone, nothing of it or of the rest.
+    virtual void print(const std::vector<PageDocument>& documents, const JobSettings& job) = 0;
 
     // The default printer's name; empty when there is none. Never blocks long.
     virtual QString deviceName() const = 0;
 };
-
-inline const QString kDefaultVerticalFace = QStringLiteral("@ＭＳ 明朝");
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QPrinter>
 
-#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -68,64 +68,92 @@ std::vector<const PageDocument*> pointersTo(const std::vector<PageDocument>& doc
     return pointers;
 }
 
+// What no device can print is refused before anything of the job is sent.
+void checkPrintable(const std::vector<PageDocument>& documents, const JobSettings& job)
+{
+    if (job.copies < 1)
+        throw PrinterPageError("部数が正しくありません");
+    for (const PageDocument& document : documents) {
+        for (const PageMark& mark : document.marks) {
+            if (const auto* text = std::get_if<TextMark>(&mark); text && !(text->style.points > 0))
+                throw PrinterPageError("文字の大きさが正しくありません");
+            if (const auto* line = std::get_if<LineMark>(&mark); line && line->pen.dots < 1)
+                throw PrinterPageError("線の太さが正しくありません");
+        }
+    }
+}
+
 }  // namespace
 
 struct QtPrinterPage::State {
     Target target = Target::Printer;
     QString pdfPath;  // PDF file
     QPageSize pdfPageSize;
+    Orientation pdfOrientation = Orientation::Portrait;
+    std::vector<PageDocument> printed;  // PDF file: every document of the run
     QString chosenQueue;  // printer named by the caller, else the default
-
-    TextStyle text;
-    float x = 0, y = 0;
-    PenStyle pen;
-    int copies = 1;
-    Orientation orientation = Orientation::Portrait;
-
-    std::optional<PageDocument> open;
-    // PDF file: every ended document of the run. Printer with PDF output:
-    // the ended documents of the current job.
-    std::vector<PageDocument> ended;
     int lastJobId = 0;
     PrintedTextPainter textPainter;
-
-    PageDocument& document()
-    {
-        if (!open)
-            open.emplace();
-        return *open;
-    }
 
     // Made on first use: Qt's printer support asks CUPS for the default
     // printer without a time limit, which must not hold up the start of
     // the program when the scheduler is stuck.
     QPrinter& qprinter()
     {
-        if (printer)
-            return *printer;
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (target == Target::PdfFile) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdfPath);
-            printer->setPageLayout(pdfLayout());
-        } else if (!chosenQueue.isEmpty()) {
-            printer->setPrinterName(chosenQueue);
+        if (target == Target::PdfFile)
+            throw PrinterPageError("PDF ファイルに書くページにはプリンターがありません");
+        if (!printer) {
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            if (!chosenQueue.isEmpty())
+                printer->setPrinterName(chosenQueue);
         }
-        printer->setCopyCount(copies);
-        printer->setPageOrientation(qtOrientation(orientation));
         return *printer;
     }
 
-    QPrinter* existingPrinter() { return printer.get(); }
-
     QPageLayout pdfLayout() const
     {
-        return QPageLayout(pdfPageSize, qtOrientation(orientation), QMarginsF(0, 0, 0, 0));
+        return QPageLayout(pdfPageSize, qtOrientation(pdfOrientation), QMarginsF(0, 0, 0, 0));
     }
 
 private:
     std::unique_ptr<QPrinter> printer;
 };
+
+namespace {
+
+// The dialog chose a file: it holds the documents of the job, written anew
+// as each is added, so a failure leaves those before it in the file.
+void writeToDialogsPdfFile(const QPrinter& printer, const std::vector<PageDocument>& documents,
+                           PrintedTextPainter& textPainter)
+{
+    if (printer.outputFileName().isEmpty())
+        throw PrinterPageError("PDF ファイルの名前がありません");
+    std::vector<const PageDocument*> written;
+    for (const PageDocument& document : documents) {
+        written.push_back(&document);
+        writePdfFile(printer.outputFileName(), written, withoutMargins(printer.pageLayout()), textPainter, jobTitle());
+    }
+}
+
+// One CUPS job a document; CUPS may accept the request and still drop the
+// job at once, which is a failure too.
+int sendToQueue(QPrinter& printer, const PageDocument& document, int copies, PrintedTextPainter& textPainter)
+{
+    QString queue = printer.printerName();
+    if (queue.isEmpty())
+        queue = defaultPrinterName();
+    if (queue.isEmpty())
+        throw PrinterPageError("プリンターが見つかりません");
+    const PageDocument onSheet = placedOnSheet(document, printer.pageLayout());
+    const QByteArray pdf = renderPdf({&onSheet}, withoutMargins(printer.pageLayout()), textPainter, jobTitle());
+    const int jobId = cups::submitPdf(
+        cups::JobRequest{queue, jobTitle(), copies, printer.collateCopies(), printer.pageLayout().pageSize()}, pdf);
+    if (!cups::jobIsAlive(jobId))
+        throw PrinterPageError("印刷ジョブ " + std::to_string(jobId) + " が CUPS にありません");
+    return jobId;
+}
+
+}  // namespace
 
 std::unique_ptr<QtPrinterPage> QtPrinterPage::forPrinter(const QString& queueName)
 {
@@ -150,10 +178,13 @@ QtPrinterPage::QtPrinterPage(std::unique_ptr<State> state)
 }
 QtPrinterPage::~QtPrinterPage() = default;
 
+bool QtPrinterPage::writesPdfFile() const
+{
+    return state_->target == Target::PdfFile;
+}
+
 QPrinter& QtPrinterPage::printer()
 {
-    if (state_->target == Target::Printer)
-        state_->ended.clear();  // a new job begins with the dialog
     return state_->qprinter();
 }
 
@@ -166,146 +197,29 @@ void QtPrinterPage::commit()
 {
     if (state_->target != Target::PdfFile)
         return;
-    if (state_->ended.empty())
+    if (state_->printed.empty())
         throw PrinterPageError("PDF に書く文書がありません");
-    writePdfFile(state_->pdfPath, pointersTo(state_->ended), state_->pdfLayout(), state_->textPainter, jobTitle());
-    state_->ended.clear();
+    writePdfFile(state_->pdfPath, pointersTo(state_->printed), state_->pdfLayout(), state_->textPainter, jobTitle());
+    state_->printed.clear();
 }
 
-void QtPrinterPage::setScaleMode(int mode)
+void QtPrinterPage::print(const std::vector<PageDocument>& documents, const JobSettings& job)
 {
-    if (mode != kScaleModeMillimetres)
-        throw PrinterPageError("使えない単位です: " + std::to_string(mode));
-}
-
-QString QtPrinterPage::fontName() const
-{
-    return state_->text.faceName;
-}
-void QtPrinterPage::setFontName(const QString& face)
-{
-    state_->text.faceName = face;
-}
-
-void QtPrinterPage::setFontSize(float points)
-{
-    if (!(points > 0))
-        throw PrinterPageError("文字の大きさが正しくありません");
-    state_->text.points = points;
-}
-
-void QtPrinterPage::setFontBold(bool on)
-{
-    state_->text.bold = on;
-}
-void QtPrinterPage::setFontItalic(bool on)
-{
-    state_->text.italic = on;
-}
-void QtPrinterPage::setFontStrikethru(bool on)
-{
-    state_->text.strikethru = on;
-}
-void QtPrinterPage::setFontUnderline(bool on)
-{
-    state_->text.underline = on;
-}
-void QtPrinterPage::setForeColor(QRgb rgb)
-{
-    state_->text.colour = rgb;
-}
-void QtPrinterPage::setCurrentX(float mm)
-{
-    state_->x = mm;
-}
-void QtPrinterPage::setCurrentY(float mm)
-{
-    state_->y = mm;
-}
-
-void QtPrinterPage::printText(const QString& text)
-{
-    state_->document().marks.emplace_back(TextMark{text, state_->text, state_->x, state_->y});
-}
-
-void QtPrinterPage::setDrawWidth(int dots)
-{
-    if (dots < 1)
-        throw PrinterPageError("線の太さが正しくありません");
-    state_->pen.dots = dots;
-}
-
-void QtPrinterPage::setDrawStyle(DrawStyle style)
-{
-    state_->pen.style = style;
-}
-
-void QtPrinterPage::line(LineMode mode, float x1, float y1, float x2, float y2, QRgb colour)
-{
-    state_->document().marks.emplace_back(LineMark{mode, x1, y1, x2, y2, state_->pen, colour});
-}
-
-void QtPrinterPage::endDocument()
-{
-    if (!state_->open)
-        return;
-    PageDocument document = std::move(*state_->open);
-    state_->open.reset();
+    checkPrintable(documents, job);
     if (state_->target == Target::PdfFile) {
-        state_->ended.push_back(std::move(document));
+        state_->pdfOrientation = job.orientation;
+        state_->printed.insert(state_->printed.end(), documents.begin(), documents.end());
         return;
     }
     QPrinter& printer = state_->qprinter();
+    printer.setCopyCount(job.copies);
+    printer.setPageOrientation(qtOrientation(job.orientation));
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        // The dialog chose a file: it holds every document of this job.
-        if (printer.outputFileName().isEmpty())
-            throw PrinterPageError("PDF ファイルの名前がありません");
-        state_->ended.push_back(std::move(document));
-        try {
-            writePdfFile(printer.outputFileName(), pointersTo(state_->ended), withoutMargins(printer.pageLayout()),
-                         state_->textPainter, jobTitle());
-        } catch (...) {
-            state_->ended.pop_back();
-            throw;
-        }
+        writeToDialogsPdfFile(printer, documents, state_->textPainter);
         return;
     }
-
-    QString queue = printer.printerName();
-    if (queue.isEmpty())
-        queue = defaultPrinterName();
-    if (queue.isEmpty())
-        throw PrinterPageError("プリンターが見つかりません");
-    const PageDocument onSheet = placedOnSheet(std::move(document), printer.pageLayout());
-    const QByteArray pdf = renderPdf({&onSheet}, withoutMargins(printer.pageLayout()), state_->textPainter, jobTitle());
-    const int jobId = cups::submitPdf(
-        cups::JobRequest{queue, jobTitle(), state_->copies, printer.collateCopies(), printer.pageLayout().pageSize()},
-        pdf);
-    // CUPS may accept the request and still drop the job at once.
-    if (!cups::jobIsAlive(jobId))
-        throw PrinterPageError("印刷ジョブ " + std::to_string(jobId) + " が CUPS にありません");
-    state_->lastJobId = jobId;
-}
-
-void QtPrinterPage::abortDocument() noexcept
-{
-    state_->open.reset();
-}
-
-void QtPrinterPage::setCopies(int copies)
-{
-    if (copies < 1)
-        throw PrinterPageError("部数が正しくありません");
-    state_->copies = copies;
-    if (QPrinter* printer = state_->existingPrinter())
-        printer->setCopyCount(copies);
-}
-
-void QtPrinterPage::setOrientation(Orientation orientation)
-{
-    state_->orientation = orientation;
-    if (QPrinter* printer = state_->existingPrinter())
-        printer->setPageOrientation(qtOrientation(orientation));
+    for (const PageDocument& document : documents)
+        state_->lastJobId = sendToQueue(printer, document, job.copies, state_->textPainter);
 }
 
 QString QtPrinterPage::deviceName() const

@@ -99,8 +99,9 @@ int main(int argc, char** argv)
     platform::QtFontDialog fontDialog;
     platform::QtHelpViewer helpViewer(
         platform::QtHelpViewer::Setup{{}, QStringLiteral(":/sheetwork/help/index.html"), {}});
-    sheetwork_ui::Services services{*printerPage, printDialog, fontDialog,
-                                    helpViewer,   messages,    shuffle::systemRandom()};
+    platform::TextStyle printerFont;
+    sheetwork_ui::Services services{*printerPage,           printerFont, printDialog, fontDialog, helpViewer, messages,
+                                    shuffle::systemRandom()};
 
     main_window::showMainWindow(services);
     return app.exec();

@@ -1,7 +1,8 @@
 #pragma once
 // The grade check of the data editor: a grade chooser (なし, 1年 to 6年) and,
-// in the questions (lines 4 to 13 of Text2), a mark on every kanji the
-// chosen grade has not learned yet, with their count beside the chooser.
+// in the questions (their lines of Text2, as worksheet::kSheetShape places
+// them), a mark on every kanji the chosen grade has not learned yet, with
+// their count beside the chooser.
 // The marks are drawn over the text (extra selections), never part of it,
 // so what is saved is what was typed. The choice is kept per user.
 

@@ -1,17 +1,18 @@
 #pragma once
 // Layout 1, "用紙１　（別紙に解答を印刷）": question rows 19 mm apart; the
-// answers, when wanted, come out on a second sheet (the print job's part).
+// answers, when wanted, come out on a second sheet.
 
-#include "platform/printer_page/printer_page.h"
-
-namespace worksheet {
-struct Worksheet;
-}
+#include "sheet_layout.h"
 
 namespace Module2 {
 
 // The heading lines and the questions.
-void PrintSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double paperScale);
-void DrawSheetFrame(platform::PrinterPage& page, double paperScale);
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page, double paperScale);
+void DrawSheetFrame(platform::MarkBuilder& page, double paperScale);
+
+// The sheet; with answers a second document, the sheet again with each
+// answer in its box.
+std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet, const layouts::SheetOptions& options,
+                                              double paperScale);
 
 }  // namespace Module2

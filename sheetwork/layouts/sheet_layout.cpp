@@ -1,5 +1,8 @@
 #include "sheet_layout.h"
 
+#include "module2.h"
+#include "module3.h"
+
 #include "sheetwork/worksheet_files/worksheet.h"
 
 #include <array>
@@ -8,6 +11,9 @@ namespace layouts {
 
 namespace {
 
+using platform::DrawStyle;
+using platform::LineMode;
+
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 
 const std::array<QString, 10> kCircledNumbers = {
@@ -15,92 +21,86 @@ const std::array<QString, 10> kCircledNumbers = {
     QStringLiteral("⑥"), QStringLiteral("⑦"), QStringLiteral("⑧"), QStringLiteral("⑨"), QStringLiteral("⑩"),
 };
 
-// Top edge of the boxes of row k; they are 14 mm deep.
-double boxTop(double rowPitch, int k)
+void place(platform::MarkBuilder& page, const TextPlace& at, double factor, const QString& text)
 {
-    return rowY(rowPitch, k) - 5;
+    placeText(page, at.x, at.y, factor, text);
 }
 
-void setFontSize(platform::PrinterPage& page, double basePoints, double factor)
-{
-    page.setFontSize(scaled(basePoints, factor));
-}
-
-void drawLine(platform::PrinterPage& page, platform::LineMode mode, double x1, double y1, double x2, double y2,
-              double factor)
+void drawLine(platform::MarkBuilder& page, LineMode mode, double x1, double y1, double x2, double y2, double factor)
 {
     page.line(mode, scaled(x1, factor), scaled(y1, factor), scaled(x2, factor), scaled(y2, factor), kBlack);
 }
 
-void printCircledNumbers(platform::PrinterPage& page, double baseX, double factor, double rowPitch)
+void printCircledNumbers(platform::MarkBuilder& page, double baseX, double factor, RowPitch rows)
 {
     for (int k = 1; k <= 10; ++k)
-        placeText(page, baseX, rowY(rowPitch, k), factor, kCircledNumbers[k - 1]);
+        placeText(page, baseX, rows.rowY(k), factor, kCircledNumbers[k - 1]);
 }
 
 }  // namespace
 
-double rowY(double rowPitch, int k)
+std::vector<SheetDocument> layOut(SheetLayout layout, const worksheet::Worksheet& sheet, const SheetOptions& options,
+                                  Paper paper)
 {
-    return 48 + rowPitch * (k - 1);
+    if (layout == SheetLayout::AnswerStrip)
+        return Module3::Documents(sheet, options, scaleOf(paper));
+    return Module2::Documents(sheet, options, scaleOf(paper));
 }
 
-void placeText(platform::PrinterPage& page, double baseX, double baseY, double factor, const QString& text)
+void setFontSize(platform::MarkBuilder& page, double basePoints, double factor)
 {
-    page.setCurrentX(scaled(baseX, factor));
-    page.setCurrentY(scaled(baseY, factor));
-    page.printText(text);
+    page.setFontSize(scaled(basePoints, factor));
 }
 
-void printSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor, double rowPitch)
+void placeText(platform::MarkBuilder& page, double baseX, double baseY, double factor, const QString& text)
 {
-    // Heading part: line 1 larger, lines 2 and 3 in the question size.
-    setFontSize(page, 16, factor);
-    placeText(page, 18, 17, factor, sheet.heading[0]);
-    setFontSize(page, 12, factor);
-    placeText(page, 18, 26, factor, sheet.heading[1]);
-    placeText(page, 15, 35, factor, sheet.heading[2]);
+    page.setX(scaled(baseX, factor));
+    page.setY(scaled(baseY, factor));
+    page.print(text);
+}
+
+void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page, double factor, RowPitch rows)
+{
+    for (std::size_t n = 0; n < sheet.heading.size(); ++n) {
+        setFontSize(page, kHeading[n].points, factor);
+        place(page, kHeading[n], factor, sheet.heading[n]);
+    }
     for (int k = 1; k <= 10; ++k)
-        placeText(page, 19, rowY(rowPitch, k), factor, sheet.questions[k - 1].text);
+        placeText(page, kQuestionX, rows.rowY(k), factor, sheet.questions[k - 1].text);
 }
 
-void drawSheetFrame(platform::PrinterPage& page, double factor, double rowPitch)
+void drawSheetFrame(platform::MarkBuilder& page, double factor, RowPitch rows)
 {
-    using platform::DrawStyle;
-    using platform::LineMode;
+    setFontSize(page, kLabelPoints, factor);
+    place(page, kNameLabels[0], factor, QStringLiteral("前"));
+    place(page, kNameLabels[1], factor, QStringLiteral("名"));
+    place(page, kScoreLabel, factor, QStringLiteral("点"));
 
-    setFontSize(page, 11, factor);
-    placeText(page, 80, 18, factor, QStringLiteral("前"));
-    placeText(page, 80, 26, factor, QStringLiteral("名"));
-    placeText(page, 155, 16, factor, QStringLiteral("点"));
-
-    setFontSize(page, 12, factor);
-    printCircledNumbers(page, 13, factor, rowPitch);
+    setFontSize(page, kQuestionPoints, factor);
+    printCircledNumbers(page, kRowNumberX, factor, rows);
 
     // Header frame, then the line after the title part.
-    page.setDrawWidth(6);
-    page.setDrawStyle(DrawStyle::Solid);
-    drawLine(page, LineMode::Segment, 15, 15, 160, 15, factor);
-    drawLine(page, LineMode::Segment, 15, 15, 15, 33, factor);
-    drawLine(page, LineMode::Segment, 15, 33, 160, 33, factor);
-    drawLine(page, LineMode::Segment, 160, 15, 160, 33, factor);
-    drawLine(page, LineMode::Segment, 79, 15, 79, 33, factor);
+    page.setPen({kFramePen, DrawStyle::Solid});
+    drawLine(page, LineMode::Segment, kFrameLeft, kFrameTop, kFrameRight, kFrameTop, factor);
+    drawLine(page, LineMode::Segment, kFrameLeft, kFrameTop, kFrameLeft, kFrameBottom, factor);
+    drawLine(page, LineMode::Segment, kFrameLeft, kFrameBottom, kFrameRight, kFrameBottom, factor);
+    drawLine(page, LineMode::Segment, kFrameRight, kFrameTop, kFrameRight, kFrameBottom, factor);
+    drawLine(page, LineMode::Segment, kTitleEnd, kFrameTop, kTitleEnd, kFrameBottom, factor);
 
     // Name field and score field.
-    page.setDrawWidth(3);
-    drawLine(page, LineMode::Segment, 85, 15, 85, 33, factor);
-    drawLine(page, LineMode::Segment, 143, 15, 143, 33, factor);
+    page.setPen({kFieldPen, DrawStyle::Solid});
+    drawLine(page, LineMode::Segment, kNameFieldEnd, kFrameTop, kNameFieldEnd, kFrameBottom, factor);
+    drawLine(page, LineMode::Segment, kScoreStart, kFrameTop, kScoreStart, kFrameBottom, factor);
 
-    page.setDrawWidth(1);
-    page.setDrawStyle(DrawStyle::Solid);
+    page.setPen({kBoxPen, DrawStyle::Solid});
     for (int k = 1; k <= 10; ++k) {
-        const double top = boxTop(rowPitch, k);
-        drawLine(page, LineMode::Box, 116, top, 160, top + 14, factor);
-        drawLine(page, LineMode::Box, 110, top, 116, top + 14, factor);
+        const double top = rows.boxTop(k);
+        drawLine(page, LineMode::Box, kAnswerBoxLeft, top, kFrameRight, top + kBoxDepth, factor);
+        drawLine(page, LineMode::Box, kNumberBoxLeft, top, kAnswerBoxLeft, top + kBoxDepth, factor);
     }
 
-    setFontSize(page, 12, factor);
-    printCircledNumbers(page, 111, factor, rowPitch);
+    setFontSize(page, kQuestionPoints, factor);
+    printCircledNumbers(page, kBoxNumberX, factor, rows);
 }
 
 }  // namespace layouts

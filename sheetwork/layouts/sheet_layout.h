@@ -1,14 +1,19 @@
 #pragma once
 // The kanji test sheet both layouts draw: heading part, ten question rows,
-// header frame, number and answer boxes. The layouts differ only in the
-// distance between question rows, so the drawing lives here once and
-// Module2 / Module3 name their pitch.
+// header frame, number and answer boxes, as marks of a document. The
+// layouts differ only in the pitch of the question rows, so the drawing
+// lives here once and Module2 / Module3 name their pitch and their answers.
 //
-// Positions are base millimetres for B5 paper; each is multiplied by the
-// paper scale factor in double precision and handed to the printer page as
-// a float. Pen widths are printer dots and are not scaled.
+// Every position and size of sheet_geometry.h is multiplied by the paper's
+// scale factor in double precision and handed to the mark builder as a
+// float. Pen widths are printer dots and are not scaled.
 
-#include "platform/printer_page/printer_page.h"
+#include "sheet_geometry.h"
+#include "sheet_options.h"
+
+#include "platform/printer_page/mark_builder.h"
+
+#include <vector>
 
 namespace worksheet {
 struct Worksheet;
@@ -16,8 +21,24 @@ struct Worksheet;
 
 namespace layouts {
 
-inline constexpr double kLayout1RowPitch = 19;  // Module2: answers on a separate sheet
-inline constexpr double kLayout2RowPitch = 16;  // Module3: answers along the left edge
+// What a print asks of a layout besides the sheet and the paper.
+struct SheetOptions {
+    bool answers = true;
+    QRgb answerColour = qRgb(0, 0, 0);
+    // The printer's font in force: face, style and colour of every text but
+    // the answers.
+    platform::TextStyle text;
+};
+
+// One document of a print job, and whether it prints the answers.
+struct SheetDocument {
+    platform::PageDocument page;
+    bool printsAnswers = false;
+};
+
+// The documents of the job in the order they print.
+std::vector<SheetDocument> layOut(SheetLayout layout, const worksheet::Worksheet& sheet, const SheetOptions& options,
+                                  Paper paper);
 
 // Base value times paper scale factor, formed in double, handed over as float.
 inline float scaled(double base, double factor)
@@ -25,18 +46,17 @@ inline float scaled(double base, double factor)
     return static_cast<float>(base * factor);
 }
 
-// Base y of question row k (1..10): its text and circled numbers.
-double rowY(double rowPitch, int k);
+void setFontSize(platform::MarkBuilder& page, double basePoints, double factor);
 
 // Set x, then y, then print the text unchanged (an empty text prints nothing
 // but is still placed, as every other line).
-void placeText(platform::PrinterPage& page, double baseX, double baseY, double factor, const QString& text);
+void placeText(platform::MarkBuilder& page, double baseX, double baseY, double factor, const QString& text);
 
-// Prints the heading part and the questions, every text unchanged.
-void printSheetText(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor, double rowPitch);
+// The heading part and the questions, every text unchanged.
+void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page, double factor, RowPitch rows);
 
-// Draws the header frame, the labels, the number and answer boxes. Reads
-// nothing; leaves font size 12 × factor, draw width 1 and solid style.
-void drawSheetFrame(platform::PrinterPage& page, double factor, double rowPitch);
+// The header frame, the labels, the number and answer boxes. Leaves font
+// size 12 × factor and a solid pen of one dot.
+void drawSheetFrame(platform::MarkBuilder& page, double factor, RowPitch rows);
 
 }  // namespace layouts

@@ -5,7 +5,7 @@
 
 #include "platform/drive_list/drive_list.h"
 #include "platform/help_viewer/help_viewer.h"
-#include "platform/printer_page/printer_page.h"
+#include "platform/printer_page/page_document.h"
 #include "sheetwork/editor/data_editor.h"
 #include "sheetwork/preview/print_preview.h"
 #include "sheetwork/ui/browsing_lists.h"
@@ -183,7 +183,7 @@ void DrillMain::shuffleCommand()
 
 void DrillMain::fontCommand()
 {
-    if (const auto choice = printing::runFontCommand(services_.printerPage, services_.fontDialog, this)) {
+    if (const auto choice = printing::runFontCommand(services_.printerFont, services_.fontDialog, this)) {
         heldFaceName_ = choice->faceName;
         heldFontChoice_ = choice;
     }
@@ -192,18 +192,18 @@ void DrillMain::fontCommand()
 void DrillMain::printCommand()
 {
     // A cancelled dialog has the same message as a failure: it names both.
-    const platform::Result<printing::PrintEnd, QString> printed =
-        printing::runPrintCommand(printSettings(), services_.printerPage, services_.printDialog, this);
+    const platform::Result<printing::PrintEnd, QString> printed = printing::runPrintCommand(
+        printSettings(), services_.printerFont, services_.printerPage, services_.printDialog, this);
     if (!printed.ok() || printed.value() == printing::PrintEnd::Cancelled)
         services_.messages.inform(this, printing::kPrintFailedMessage);
 }
 
 void DrillMain::previewCommand()
 {
-    // The chosen face counts only while the printer page still holds it,
-    // as the printer font rule decides for the print job.
+    // The chosen face counts only while the printer still holds it, as the
+    // printer font rule decides for the print job.
     std::optional<platform::FontChoice> chosenFace;
-    if (heldFontChoice_ && services_.printerPage.fontName() == heldFaceName_)
+    if (heldFontChoice_ && services_.printerFont.faceName == heldFaceName_)
         chosenFace = heldFontChoice_;
     const printing::PrintSettings settings = printSettings();
     std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(

@@ -1,6 +1,5 @@
 #include "print_preview.h"
 
-#include "platform/print_dialog/unattended_print_dialog.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 
@@ -26,20 +25,6 @@ namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 
-// Hands the face the teacher chose to the preview's own printer page, as
-// the font command once handed it to the shared one.
-class ChosenFaceDialog final : public platform::FontDialog {
-public:
-    explicit ChosenFaceDialog(platform::FontChoice choice)
-        : choice_(std::move(choice))
-    {
-    }
-    std::optional<platform::FontChoice> show(QWidget*, int) override { return choice_; }
-
-private:
-    platform::FontChoice choice_;
-};
-
 }  // namespace
 
 PreviewPages::PreviewPages() = default;
@@ -55,17 +40,19 @@ std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& 
     if (!pages->folder_->isValid())
         return nullptr;
     const QString pdf = QDir(pages->folder_->path()).filePath(QStringLiteral("preview.pdf"));
+    // The buffer the print job prints, which may be this program's copy.
+    const worksheet::Result<worksheet::ParsedSheet> buffer = worksheet::readPrintBuffer(settings.dataFolder);
+    if (!buffer.ok())
+        return nullptr;
+    // The preview's own font in force: the teacher's choice copied anew, as
+    // the font command once copied it to the printer's.
+    platform::TextStyle printerFont;
+    if (chosenFace)
+        static_cast<void>(printing::copyFontChoice(*chosenFace, printerFont));
     try {
         const std::unique_ptr<platform::QtPrinterPage> page =
             platform::QtPrinterPage::forPdfFile(pdf, layouts::pageSizeOf(settings.paper));
-        if (chosenFace) {
-            ChosenFaceDialog replay(*chosenFace);
-            printing::runFontCommand(*page, replay, nullptr);
-        }
-        platform::UnattendedPrintDialog dialog(*page);
-        const platform::Result<printing::PrintEnd, QString> printed =
-            printing::runPrintCommand(settings, *page, dialog, nullptr);
-        if (!printed.ok() || printed.value() != printing::PrintEnd::Printed)
+        if (!printing::printSheet(buffer.value(), settings, printerFont, *page, platform::JobSettings{}).ok())
             return nullptr;
         page->commit();
     } catch (const platform::PrinterPageError&) {
@@ -74,10 +61,7 @@ std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& 
     pages->document_ = std::make_unique<QPdfDocument>();
     if (pages->document_->load(pdf) != QPdfDocument::Error::None || pages->document_->pageCount() < 1)
         return nullptr;
-    // The buffer the print job printed, which may be this program's copy.
-    const worksheet::Result<worksheet::ParsedSheet> printed = worksheet::readPrintBuffer(settings.dataFolder);
-    if (printed.ok())
-        pages->warnings_ = findSheetWarnings(printed.value(), settings);
+    pages->warnings_ = findSheetWarnings(buffer.value(), settings);
     return pages;
 }
 

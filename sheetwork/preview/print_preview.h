@@ -1,8 +1,9 @@
 #pragma once
-// 印刷プレビュー: the pages exactly as the print job makes them. The ordinary
-// print job runs onto a printer page that writes a PDF file, the back end
-// whose output is what a printer queue is sent, and Qt PDF shows that file.
-// There is no drawing code of its own besides the warning marks.
+// 印刷プレビュー: the pages exactly as the print job makes them. The print
+// buffer's sheet is laid out and printed as the print command does, onto a
+// printer page that writes a PDF file, the back end whose output is what a
+// printer queue is sent, and Qt PDF shows that file. There is no drawing
+// code of its own besides the warning marks.
 
 #include "sheet_warnings.h"
 #include "sheetwork/printing/print_command.h"
@@ -31,9 +32,9 @@ namespace preview {
 // The pages of one print job, kept as the PDF the job wrote.
 class PreviewPages {
 public:
-    // Runs the print job with these settings (one copy, portrait) and, when
-    // the teacher has chosen a face the printer page still holds, that
-    // face's settings. Empty when the job fails (no or short print buffer).
+    // Prints the sheet with these settings (one copy, portrait) and, when
+    // the teacher has chosen a face the printer still holds, that face's
+    // settings. Empty when the print fails (no or short print buffer).
     // hardwareMarginsMm: the printer's unprintable margins, by which the
     // printer page moves the whole sheet on paper (none for a PDF).
     static std::unique_ptr<PreviewPages> make(const printing::PrintSettings& settings,

@@ -283,8 +283,9 @@ worksheet::ParsedSheet printBufferSheet(const QString& workingFolder)
     return read.ok() ? std::move(read).value() : worksheet::ParsedSheet{};
 }
 
-bool printFile(const QString& file, const Request& request, platform::PrinterPage& page, platform::PrintDialog& dialog,
-               PrintSettings settings, WorkingFolders& workingFolders)
+bool printFile(const QString& file, const Request& request, platform::TextStyle& printerFont,
+               platform::PrinterPage& page, platform::PrintDialog& dialog, PrintSettings settings,
+               WorkingFolders& workingFolders)
 {
     const QFileInfo info(file);
     const QString dataFolder = info.absolutePath();
@@ -329,7 +330,7 @@ bool printFile(const QString& file, const Request& request, platform::PrinterPag
     // Printed all the same, as the window prints them; the teacher is told.
     for (const preview::SheetWarning& blank : preview::findBlankAnswers(printBufferSheet(working), settings))
         reportError(QStringLiteral("%1: %2（空欄のまま印刷します）。").arg(file, blank.text));
-    const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, page, dialog, nullptr);
+    const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, printerFont, page, dialog, nullptr);
     if (!printed.ok() || printed.value() == PrintEnd::Cancelled) {
         const QString cause = printed.ok() ? QStringLiteral("印刷がキャンセルされました。") : printed.error();
         reportError(QStringLiteral("%1: %2").arg(file, cause));
@@ -367,9 +368,10 @@ int runRequest(const Request& request)
         platform::UnattendedPrintDialog dialog(*page);
 
         PrintSettings settings = request.settings;
+        platform::TextStyle printerFont;
         if (!request.face.isEmpty()) {
             GivenFaceFontDialog fontDialog(request.face);
-            std::optional<platform::FontChoice> chosen = runFontCommand(*page, fontDialog, nullptr);
+            std::optional<platform::FontChoice> chosen = runFontCommand(printerFont, fontDialog, nullptr);
             if (!chosen) {
                 reportError(QStringLiteral("フォント「%1」を設定できません。").arg(request.face));
                 return kExitFailed;
@@ -379,7 +381,7 @@ int runRequest(const Request& request)
 
         WorkingFolders workingFolders;
         for (const QString& file : request.files)
-            if (!printFile(file, request, *page, dialog, settings, workingFolders))
+            if (!printFile(file, request, printerFont, *page, dialog, settings, workingFolders))
                 return kExitFailed;  // the page goes without commit: no PDF
 
         if (!request.pdfPath.isEmpty())

@@ -1,15 +1,10 @@
 #include "print_command.h"
 
-#include "answers.h"
-#include "sheetwork/layouts/module2.h"
-#include "sheetwork/layouts/module3.h"
 #include "sheetwork/layouts/sheet_layout.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
-#include "sheetwork/worksheet_files/worksheet.h"
 
-#include <functional>
-#include <stdexcept>
+#include <algorithm>
 
 namespace printing {
 
@@ -18,169 +13,116 @@ namespace {
 constexpr QRgb kRed = qRgb(255, 0, 0);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 
-// No print buffer in the data folder.
-class PrintStopped : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-QRgb answerColour(const PrintSettings& settings)
+QString lineMissing(int lineNumber)
 {
-    return settings.answersInRed ? kRed : kBlack;
+    return QStringLiteral("印刷するデータに%1行目がありません。").arg(lineNumber);
 }
 
-// A print buffer too short for what a document prints.
-class SheetTooShort : public std::runtime_error {
-public:
-    explicit SheetTooShort(int missingLine)
-        : std::runtime_error("print buffer has no line " + std::to_string(missingLine)),
-          missingLine_(missingLine)
-    {
-    }
-    int missingLine() const { return missingLine_; }
-
-private:
-    int missingLine_;
-};
-
-worksheet::ParsedSheet readPrintBuffer(const QString& dataFolder)
+// The chosen face only while the printer still holds exactly that name;
+// before any choice the dialog's name is empty and never matches.
+QString printerFace(const QString& faceInForce, const QString& dialogFaceName)
 {
-    worksheet::Result<worksheet::ParsedSheet> read = worksheet::readPrintBuffer(dataFolder);
-    if (!read.ok())
-        throw PrintStopped(worksheet::describe(read.error()).toStdString());
-    return std::move(read).value();
+    return faceInForce == dialogFaceName ? dialogFaceName : platform::kDefaultVerticalFace;
 }
 
-// The chosen face only while the printer page still reports exactly that
-// name; before any choice the dialog's name is empty and never matches.
-void applyPrinterFontRule(platform::PrinterPage& page, const QString& dialogFaceName)
+layouts::SheetOptions sheetOptions(const PrintSettings& settings, const platform::TextStyle& printerFont)
 {
-    if (page.fontName() == dialogFaceName)
-        page.setFontName(dialogFaceName);
-    else
-        page.setFontName(platform::kDefaultVerticalFace);
+    return layouts::SheetOptions{settings.answers, settings.answersInRed ? kRed : kBlack, printerFont};
 }
 
-// A document from its first output to its end. Unless ended, it is
-// discarded, so nothing half-drawn reaches the printer.
-class Document {
-public:
-    explicit Document(platform::PrinterPage& page)
-        : page_(page)
-    {
-    }
-    ~Document()
-    {
-        if (!ended_)
-            page_.abortDocument();
-    }
-    Document(const Document&) = delete;
-    Document& operator=(const Document&) = delete;
-
-    void end()
-    {
-        page_.endDocument();
-        ended_ = true;
-    }
-
-private:
-    platform::PrinterPage& page_;
-    bool ended_ = false;
-};
-
-using DrawBody = std::function<void()>;
-
-// One document: millimetres, the face, the body, the end. It reads buffer
-// lines 1 to lastLine; a buffer without them stops the job before the
-// document starts.
-void printDocument(const PrintSettings& settings, const worksheet::ParsedSheet& parsed, int lastLine,
-                   platform::PrinterPage& page, const DrawBody& body)
+// The documents before the first that prints answers.
+std::vector<platform::PageDocument> withoutAnswers(const std::vector<layouts::SheetDocument>& documents)
 {
-    if (const std::optional<int> missing = parsed.missingLine(lastLine))
-        throw SheetTooShort(*missing);
-    Document document(page);
-    page.setScaleMode(platform::kScaleModeMillimetres);
-    applyPrinterFontRule(page, settings.dialogFaceName);
-    body();
-    document.end();
+    std::vector<platform::PageDocument> before;
+    for (const layouts::SheetDocument& document : documents) {
+        if (document.printsAnswers)
+            break;
+        before.push_back(document.page);
+    }
+    return before;
 }
 
-void drawLayout1Sheet(const worksheet::Worksheet& sheet, platform::PrinterPage& page, double factor)
+std::vector<platform::PageDocument> pagesOf(std::vector<layouts::SheetDocument> documents)
 {
-    Module2::PrintSheetText(sheet, page, factor);
-    Module2::DrawSheetFrame(page, factor);
-}
-
-PrintEnd printJob(const PrintSettings& settings, platform::PrinterPage& page, platform::PrintDialog& dialog,
-                  QWidget* dialogParent)
-{
-    const std::optional<platform::PrintDialogChoice> choice =
-        dialog.show(dialogParent, platform::kPrintDialogFlags, layouts::pageSizeOf(settings.paper));
-    if (!choice)
-        return PrintEnd::Cancelled;
-    page.setCopies(choice->copies);
-    page.setOrientation(choice->orientation);
-
-    const worksheet::ParsedSheet parsed = readPrintBuffer(settings.dataFolder);
-    const worksheet::Worksheet& sheet = parsed.sheet;
-    const double factor = layouts::scaleOf(settings.paper);
-    constexpr int kQuestionLines = worksheet::kSheetShape.lastQuestionLine();
-    constexpr int kAllLines = worksheet::kSheetShape.lineCount();
-    if (settings.layout == layouts::SheetLayout::AnswerStrip) {
-        printDocument(settings, parsed, settings.answers ? kAllLines : kQuestionLines, page, [&] {
-            Module3::PrintSheetText(sheet, page, factor);
-            Module3::DrawSheetFrame(page, factor);
-            if (settings.answers)
-                drawAnswerStrip(sheet, page, factor, answerColour(settings));
-        });
-        return PrintEnd::Printed;
-    }
-    printDocument(settings, parsed, kQuestionLines, page, [&] { drawLayout1Sheet(sheet, page, factor); });
-    if (settings.answers) {
-        printDocument(settings, parsed, kAllLines, page, [&] {
-            drawLayout1Sheet(sheet, page, factor);
-            printAnswerSheetAnswers(sheet, page, factor, answerColour(settings));
-        });
-    }
-    return PrintEnd::Printed;
+    std::vector<platform::PageDocument> pages;
+    for (layouts::SheetDocument& document : documents)
+        pages.push_back(std::move(document.page));
+    return pages;
 }
 
 }  // namespace
 
-platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page,
-                                                    platform::PrintDialog& dialog, QWidget* dialogParent)
+platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const PrintSettings& settings,
+                                     platform::TextStyle& printerFont, platform::PrinterPage& page,
+                                     const platform::JobSettings& job)
 {
-    // A missing or short buffer and every printer failure end here, as the
-    // cause the caller shows.
+    printerFont.faceName = printerFace(printerFont.faceName, settings.dialogFaceName);
+    if (const std::optional<int> missing = buffer.missingLine(worksheet::kSheetShape.lastQuestionLine()))
+        return lineMissing(*missing);
+    std::vector<layouts::SheetDocument> documents =
+        layouts::layOut(settings.layout, buffer.sheet, sheetOptions(settings, printerFont), settings.paper);
+    // The answers' colour ends with them: the next sheet's texts are black.
+    if (std::any_of(documents.begin(), documents.end(), [](const auto& document) { return document.printsAnswers; }))
+        printerFont.colour = kBlack;
+
+    const std::optional<int> missingAnswer =
+        settings.answers ? buffer.missingLine(worksheet::kSheetShape.lineCount()) : std::nullopt;
+    const std::vector<platform::PageDocument> printable =
+        missingAnswer ? withoutAnswers(documents) : pagesOf(std::move(documents));
     try {
-        return printJob(settings, page, dialog, dialogParent);
-    } catch (const SheetTooShort& error) {
-        return QStringLiteral("印刷するデータに%1行目がありません。").arg(error.missingLine());
-    } catch (const std::exception& error) {
+        if (!printable.empty())
+            page.print(printable, job);
+    } catch (const platform::PrinterPageError& error) {
         return QString::fromStdString(error.what());
     }
+    if (missingAnswer)
+        return lineMissing(*missingAnswer);
+    return {};
 }
 
-std::optional<platform::FontChoice> runFontCommand(platform::PrinterPage& page, platform::FontDialog& dialog,
+platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& settings, platform::TextStyle& printerFont,
+                                                    platform::PrinterPage& page, platform::PrintDialog& dialog,
+                                                    QWidget* dialogParent)
+{
+    std::optional<platform::PrintDialogChoice> choice;
+    try {
+        choice = dialog.show(dialogParent, platform::kPrintDialogFlags, layouts::pageSizeOf(settings.paper));
+    } catch (const platform::PrinterPageError& error) {
+        return QString::fromStdString(error.what());
+    }
+    if (!choice)
+        return PrintEnd::Cancelled;
+    const worksheet::Result<worksheet::ParsedSheet> buffer = worksheet::readPrintBuffer(settings.dataFolder);
+    if (!buffer.ok())
+        return worksheet::describe(buffer.error());
+    const platform::Status<QString> printed =
+        printSheet(buffer.value(), settings, printerFont, page, {choice->copies, choice->orientation});
+    if (!printed.ok())
+        return printed.error();
+    return PrintEnd::Printed;
+}
+
+std::optional<platform::FontChoice> runFontCommand(platform::TextStyle& printerFont, platform::FontDialog& dialog,
                                                    QWidget* dialogParent)
 {
     std::optional<platform::FontChoice> choice = dialog.show(dialogParent, platform::kFontDialogFlags);
-    if (!choice)
+    if (!choice || !copyFontChoice(*choice, printerFont))
         return std::nullopt;
-    // The font command has no message: a printer failure ends it quietly,
-    // keeping what was copied, and the window holds no new face.
-    try {
-        page.setFontName(choice->faceName);
-        page.setFontSize(choice->size);
-        page.setFontBold(choice->bold);
-        page.setFontItalic(choice->italic);
-        page.setFontStrikethru(choice->strikethru);
-        page.setFontUnderline(choice->underline);
-        page.setForeColor(choice->colour);
-    } catch (const platform::PrinterPageError&) {
-        return std::nullopt;
-    }
     return choice;
+}
+
+bool copyFontChoice(const platform::FontChoice& choice, platform::TextStyle& printerFont)
+{
+    printerFont.faceName = choice.faceName;
+    if (!(choice.size > 0))
+        return false;
+    printerFont.points = choice.size;
+    printerFont.bold = choice.bold;
+    printerFont.italic = choice.italic;
+    printerFont.strikethru = choice.strikethru;
+    printerFont.underline = choice.underline;
+    printerFont.colour = choice.colour;
+    return true;
 }
 
 }  // namespace printing

@@ -1,11 +1,14 @@
 #pragma once
 // The print command and the font command, as every entry point runs them.
+// The road of one sheet: the print buffer parsed into a Worksheet, laid out
+// into the documents of the job, printed.
 
 #include "platform/font_dialog/font_dialog.h"
 #include "platform/print_dialog/print_dialog.h"
-#include "platform/printer_page/printer_page.h"
+#include "platform/printer_page/page_document.h"
 #include "platform/result/result.h"
 #include "sheetwork/layouts/sheet_options.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 
 #include <QString>
 
@@ -30,16 +33,32 @@ inline const QString kPrintFailedMessage =
 // How a print command ends when nothing failed.
 enum class PrintEnd { Printed, Cancelled };
 
+// printerFont is the printer's font between commands, kept by whoever holds
+// the printer page: the font command sets it, a print starts from it (the
+// face as the printer font rule decides) and leaves its colour black once
+// it has printed answers.
+
 // Printed when every document was sent, Cancelled when the teacher closed
 // the printer dialog; else the cause, in Japanese, for a window to replace
-// with kPrintFailedMessage or a run without one to show. A document already
-// started is discarded.
-platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& settings, platform::PrinterPage& page,
-                                                    platform::PrintDialog& dialog, QWidget* dialogParent);
+// with kPrintFailedMessage or a run without one to show.
+platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& settings, platform::TextStyle& printerFont,
+                                                    platform::PrinterPage& page, platform::PrintDialog& dialog,
+                                                    QWidget* dialogParent);
 
-// Shows the font dialog and copies the choice to the printer page. Returns
+// The print command after its dialog, for a sheet already parsed: lays it
+// out and prints it. A sheet without its questions prints nothing; one
+// without the answers it needs prints the documents before the answers.
+platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const PrintSettings& settings,
+                                     platform::TextStyle& printerFont, platform::PrinterPage& page,
+                                     const platform::JobSettings& job);
+
+// Shows the font dialog and copies the choice to the printer's font. Returns
 // the choice for the window to hold; empty on Cancel or failure (silent).
-std::optional<platform::FontChoice> runFontCommand(platform::PrinterPage& page, platform::FontDialog& dialog,
+std::optional<platform::FontChoice> runFontCommand(platform::TextStyle& printerFont, platform::FontDialog& dialog,
                                                    QWidget* dialogParent);
+
+// The font command's copy: the face first, then the rest; a size no
+// printer can use ends it there. False when it ended early.
+bool copyFontChoice(const platform::FontChoice& choice, platform::TextStyle& printerFont);
 
 }  // namespace printing

@@ -59,8 +59,8 @@ RandomSource& systemRandom();
 
 // The data file lines of the ten questions in their new order, position 1
 // first. For each position the source is reseeded from the clock, then
-// drawn from until x, the integer part of r × 100, is a question line (4 to
-// 13) not yet picked: each order of the ten comes out equally often.
+// drawn from until x, the integer part of r × 100, is a question line not
+// yet picked: each order of the ten comes out equally often.
 using QuestionOrder = std::array<int, worksheet::kSheetShape.questions>;
 QuestionOrder drawQuestionOrder(RandomSource& random);
 

@@ -6,6 +6,7 @@
 
 namespace platform {
 class PrinterPage;
+struct TextStyle;
 class PrintDialog;
 class FontDialog;
 class HelpViewer;
@@ -18,6 +19,9 @@ namespace sheetwork_ui {
 
 struct Services {
     platform::PrinterPage& printerPage;
+    // The printer's font between commands: set by the font command, kept for
+    // every later print while the program runs (printing/print_command.h).
+    platform::TextStyle& printerFont;
     platform::PrintDialog& printDialog;
     platform::FontDialog& fontDialog;
     platform::HelpViewer& helpViewer;

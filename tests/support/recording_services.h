@@ -6,6 +6,7 @@
 #include "platform/font_dialog/recording_font_dialog.h"
 #include "platform/help_viewer/recording_help_viewer.h"
 #include "platform/print_dialog/recording_print_dialog.h"
+#include "platform/printer_page/page_document.h"
 #include "platform/printer_page/recording_printer_page.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/ui/recording_messages.h"
@@ -20,11 +21,13 @@ struct RecordingServices {
     RecordingServices& operator=(const RecordingServices&) = delete;
 
     platform::RecordingPrinterPage page;
+    platform::TextStyle printerFont;
     platform::RecordingPrintDialog printDialog;
     platform::RecordingFontDialog fontDialog;
     platform::RecordingHelpViewer help;
     sheetwork_ui::RecordingMessages messages;
-    sheetwork_ui::Services services{page, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
+    sheetwork_ui::Services services{
+        page, printerFont, printDialog, fontDialog, help, messages, shuffle::systemRandom()};
 };
 
 }  // namespace kit_test

@@ -1,6 +1,6 @@
 #pragma once
 // A data folder with a worksheet loaded as a click would load it, and a
-// reading of what a recording printer page was asked to draw.
+// reading of the documents a recording printer page was given.
 
 #include "platform/printer_page/recording_printer_page.h"
 #include "sheetwork/worksheet_files/cp932.h"
@@ -60,18 +60,21 @@ private:
     QTemporaryDir dir_;
 };
 
-// One printed text with the settings in force when it was printed.
+// One text mark in millimetres and points, with the document it is in.
 struct Placed {
-    int document;  // 0 for the first document of the job
+    int document;  // 0 for the first document printed
     float x, y, size;
     QRgb colour;
     QString text;
+    platform::TextStyle style;
 };
 
-// One line call with the pen in force.
+// One line mark, in millimetres, with its pen.
 struct Drawn {
     int document;
-    int mode, width, style;
+    platform::LineMode mode;
+    int width;
+    platform::DrawStyle style;
     float x1, y1, x2, y2;
     QRgb colour;
 };
@@ -79,40 +82,33 @@ struct Drawn {
 struct Reading {
     std::vector<Placed> texts;
     std::vector<Drawn> lines;
-    int documentsEnded = 0;
-    int documentsAborted = 0;
+    int documents = 0;
 };
 
-inline Reading read(const std::vector<platform::RecordedCall>& calls)
+// Every mark of the documents, in order.
+inline Reading read(const std::vector<platform::PageDocument>& documents)
 {
     Reading reading;
-    float x = 0, y = 0, size = 0;
-    int width = 0, style = 0;
-    QRgb colour = qRgb(0, 0, 0);
-    for (const platform::RecordedCall& call : calls) {
-        if (call.op == "CurrentX")
-            x = call.x1;
-        else if (call.op == "CurrentY")
-            y = call.x1;
-        else if (call.op == "FontSize")
-            size = call.x1;
-        else if (call.op == "ForeColor")
-            colour = call.colour;
-        else if (call.op == "DrawWidth")
-            width = call.value;
-        else if (call.op == "DrawStyle")
-            style = call.value;
-        else if (call.op == "Print")
-            reading.texts.push_back({reading.documentsEnded, x, y, size, colour, call.text});
-        else if (call.op == "Line")
-            reading.lines.push_back(
-                {reading.documentsEnded, call.value, width, style, call.x1, call.y1, call.x2, call.y2, call.colour});
-        else if (call.op == "EndDoc")
-            ++reading.documentsEnded;
-        else if (call.op == "AbortDoc")
-            ++reading.documentsAborted;
+    for (const platform::PageDocument& document : documents) {
+        for (const platform::PageMark& mark : document.marks) {
+            if (const auto* text = std::get_if<platform::TextMark>(&mark)) {
+                reading.texts.push_back({reading.documents, text->xMm, text->yMm, text->style.points,
+                                         text->style.colour, text->text, text->style});
+                continue;
+            }
+            const auto& line = std::get<platform::LineMark>(mark);
+            reading.lines.push_back({reading.documents, line.mode, line.pen.dots, line.pen.style, line.x1Mm, line.y1Mm,
+                                     line.x2Mm, line.y2Mm, line.colour});
+        }
+        ++reading.documents;
     }
     return reading;
+}
+
+// What a recording printer page printed, every job in order.
+inline Reading read(const platform::RecordingPrinterPage& page)
+{
+    return read(page.documents());
 }
 
 }  // namespace sheet_fixture

@@ -3,6 +3,7 @@
 // scripts/test.sh starts it. Other engineers may print to kitpdf at the
 // same time, so every check looks at this test's own job id.
 
+#include "platform/printer_page/mark_builder.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "tests/support/pdf_readback.h"
 #include "tests/support/wait_until.h"
@@ -64,16 +65,17 @@ std::optional<JobFacts> waitForEnd(int jobId)
     return facts;
 }
 
-void printSheet(platform::PrinterPage& page, const QString& text)
+// A text and a rule 15 mm below the top edge.
+platform::PageDocument sheetOf(const QString& text)
 {
-    page.setScaleMode(platform::kScaleModeMillimetres);
-    page.setFontName(platform::kDefaultVerticalFace);
-    page.setFontSize(12);
-    page.setCurrentX(20);
-    page.setCurrentY(30);
-    page.printText(text);
-    page.setDrawWidth(6);
-    page.line(platform::LineMode::Segment, 15, 15, 160, 15, 0);
+    platform::MarkBuilder marks;
+    marks.setFontSize(12);
+    marks.setX(20);
+    marks.setY(30);
+    marks.print(text);
+    marks.setPen({6, platform::DrawStyle::Solid});
+    marks.line(platform::LineMode::Segment, 15, 15, 160, 15, 0);
+    return marks.take();
 }
 
 // The same sheet written straight to a PDF file on A4: what the paper is
@@ -82,8 +84,7 @@ QString printSheetToPdf(const QTemporaryDir& folder, const QString& text)
 {
     const QString pdf = folder.filePath("same.pdf");
     auto pdfPage = QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
-    printSheet(*pdfPage, text);
-    pdfPage->endDocument();
+    pdfPage->print({sheetOf(text)}, {});
     pdfPage->commit();
     return pdf;
 }
@@ -92,9 +93,7 @@ TEST(CupsQueue, PdfQueueCompletesTheJobWithTwoCopies)
 {
     auto page = QtPrinterPage::forPrinter("kitpdf");
     page->printer().setPageSize(QPageSize(QPageSize::A4));
-    page->setCopies(2);
-    printSheet(*page, "印刷のテスト、二部。");
-    page->endDocument();
+    page->print({sheetOf("印刷のテスト、二部。")}, {2, platform::Orientation::Portrait});
 
     const int jobId = page->lastJobId();
     ASSERT_GT(jobId, 0);
@@ -148,8 +147,7 @@ TEST(CupsQueue, HardwareMarginsMoveTheSheetByExactlyThoseMargins)
     const QMarginsF hardware = queueLayout.minimumMargins();
     ASSERT_NEAR(hardware.left(), 5, 0.01) << "scripts/cups-queues.sh lays out kitmargins";
     ASSERT_NEAR(hardware.top(), 8, 0.01);
-    printSheet(*page, "余白のあるプリンター");
-    page->endDocument();
+    page->print({sheetOf("余白のあるプリンター")}, {});
     const int jobId = page->lastJobId();
     ASSERT_GT(jobId, 0);
     const std::optional<JobFacts> facts = waitForEnd(jobId);
@@ -179,10 +177,9 @@ TEST(CupsQueue, HardwareMarginsMoveTheSheetByExactlyThoseMargins)
 TEST(CupsQueue, RefusedJobIsAFailure)
 {
     auto page = QtPrinterPage::forPrinter("kitreject");
-    printSheet(*page, "受け付けられない");
-    EXPECT_THROW(page->endDocument(), PrinterPageError);
+    EXPECT_THROW(page->print({sheetOf("受け付けられない")}, {}), PrinterPageError);
     EXPECT_EQ(page->lastJobId(), 0);
-    EXPECT_NO_THROW(page->endDocument()) << "the failed document is gone";
+    EXPECT_NO_THROW(page->print({}, {})) << "the failed document is gone";
 }
 
 TEST(CupsQueue, DeviceNameIsTheDefaultDestination)

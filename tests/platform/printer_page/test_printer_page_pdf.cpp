@@ -1,6 +1,7 @@
 // The printer page drawn into PDF files and read back: where texts and
 // lines land, how vertical lines look and read, and when the file appears.
 
+#include "platform/printer_page/mark_builder.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "tests/support/pdf_readback.h"
 
@@ -28,13 +29,24 @@ struct PlacedText {
     QString text;
 };
 
-void print(platform::PrinterPage& page, const PlacedText& placed)
+void print(platform::MarkBuilder& marks, const PlacedText& placed)
 {
-    page.setFontName(placed.face);
-    page.setFontSize(placed.points);
-    page.setCurrentX(placed.x);
-    page.setCurrentY(placed.y);
-    page.printText(placed.text);
+    platform::TextStyle style = marks.textStyle();
+    style.faceName = placed.face;
+    style.points = placed.points;
+    marks.setTextStyle(style);
+    marks.setX(placed.x);
+    marks.setY(placed.y);
+    marks.print(placed.text);
+}
+
+// One document of the texts.
+platform::PageDocument documentOf(const std::vector<PlacedText>& texts)
+{
+    platform::MarkBuilder marks;
+    for (const PlacedText& placed : texts)
+        print(marks, placed);
+    return marks.take();
 }
 
 const readback::TextLine* findLine(const readback::Page& page, const QString& text)
@@ -65,12 +77,10 @@ TEST_P(PdfPlacement, TextsReadBackAtTheirPlaces)
     QTemporaryDir dir;
     const QString path = dir.filePath("sheet.pdf");
     auto page = QtPrinterPage::forPdfFile(path, c.pageSize);
-    page->setScaleMode(platform::kScaleModeMillimetres);
-    for (const auto& document : c.documents) {
-        for (const PlacedText& placed : document)
-            print(*page, placed);
-        page->endDocument();
-    }
+    std::vector<platform::PageDocument> documents;
+    for (const auto& texts : c.documents)
+        documents.push_back(documentOf(texts));
+    page->print(documents, {});
     page->commit();
 
     const std::vector<readback::Page> pages = readback::readPages(path);
@@ -121,11 +131,12 @@ protected:
     QTemporaryDir dir;
     QString path = dir.filePath("page.pdf");
     std::unique_ptr<QtPrinterPage> page = QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
+    platform::MarkBuilder marks;
     static constexpr int kDpi = 508;  // 20 pixels to the millimetre
 
     readback::Raster finish(const QRectF& regionMm)
     {
-        page->endDocument();
+        page->print({marks.take()}, {});
         page->commit();
         return readback::rasterize(path, 1, kDpi, regionMm);
     }
@@ -134,12 +145,12 @@ protected:
 // Segments and boxes land on their millimetres, in widths of 1/300 inch.
 TEST_F(PdfDrawing, LinesLandOnTheirMillimetres)
 {
-    page->setDrawWidth(6);
-    page->line(LineMode::Segment, 20, 100, 120, 100, 0);
-    page->setDrawWidth(3);
-    page->line(LineMode::Segment, 150, 40, 150, 90, 0);
-    page->setDrawWidth(1);
-    page->line(LineMode::Box, 116, 214, 160, 228, qRgb(255, 0, 0));
+    marks.setPen({6, DrawStyle::Solid});
+    marks.line(LineMode::Segment, 20, 100, 120, 100, 0);
+    marks.setPen({3, DrawStyle::Solid});
+    marks.line(LineMode::Segment, 150, 40, 150, 90, 0);
+    marks.setPen({1, DrawStyle::Solid});
+    marks.line(LineMode::Box, 116, 214, 160, 228, qRgb(255, 0, 0));
     const readback::Raster image = finish(QRectF(10, 30, 160, 205));
 
     const QRectF thick = readback::inkBox(image, QRectF(60, 95, 1, 10));
@@ -166,9 +177,8 @@ TEST_F(PdfDrawing, LinesLandOnTheirMillimetres)
 // many times along it, and the gaps are clear.
 TEST_F(PdfDrawing, DottedLineShowsDots)
 {
-    page->setDrawWidth(1);
-    page->setDrawStyle(DrawStyle::Dotted);
-    page->line(LineMode::Segment, 15, 215, 160, 215, qRgb(255, 0, 0));
+    marks.setPen({1, DrawStyle::Dotted});
+    marks.line(LineMode::Segment, 15, 215, 160, 215, qRgb(255, 0, 0));
     const readback::Raster raster = finish(QRectF(10, 214, 155, 2));
     const QRect band = raster.pixelsOf(QRectF(20, 214.5, 130, 1));
     const QImage& image = raster.image;
@@ -203,10 +213,10 @@ TEST_F(PdfDrawing, DottedLineShowsDots)
 TEST_F(PdfDrawing, VerticalFormsAreUsedAndTurned)
 {
     const float em = 24 * kPointMm;
-    print(*page, {kVertical, 20, 50, 24, "ー"});
-    print(*page, {kVertical, 20, 80, 24, "、"});
-    print(*page, {kVertical, 20, 110, 24, "漢字"});
-    print(*page, {kHorizontal, 20, 140, 24, "ー"});
+    print(marks, {kVertical, 20, 50, 24, "ー"});
+    print(marks, {kVertical, 20, 80, 24, "、"});
+    print(marks, {kVertical, 20, 110, 24, "漢字"});
+    print(marks, {kHorizontal, 20, 140, 24, "ー"});
     const readback::Raster image = finish(QRectF(10, 40, 50, 120));
 
     const QRectF bar = readback::inkBox(image, QRectF(19, 49, em + 2, em + 2));
@@ -241,12 +251,15 @@ int darkPixels(const readback::Raster& raster, const QRectF& regionMm)
 TEST_F(PdfDrawing, BoldAndUnderlineApplyToVerticalFaces)
 {
     const float em = 16 * kPointMm;
-    print(*page, {kVertical, 20, 40, 16, "漢字かな"});
-    page->setFontBold(true);
-    print(*page, {kVertical, 20, 60, 16, "漢字かな"});
-    page->setFontBold(false);
-    page->setFontUnderline(true);
-    print(*page, {kVertical, 20, 80, 16, "漢字かな"});
+    print(marks, {kVertical, 20, 40, 16, "漢字かな"});
+    platform::TextStyle style = marks.textStyle();
+    style.bold = true;
+    marks.setTextStyle(style);
+    print(marks, {kVertical, 20, 60, 16, "漢字かな"});
+    style.bold = false;
+    style.underline = true;
+    marks.setTextStyle(style);
+    print(marks, {kVertical, 20, 80, 16, "漢字かな"});
     const readback::Raster image = finish(QRectF(10, 30, 50, 70));
 
     const QRectF regular(19, 39, 4 * em + 2, em + 2);
@@ -263,10 +276,10 @@ TEST_F(PdfDrawing, RareIdeographsAreNeverBoxes)
 {
     const float em = 24 * kPointMm;
     const QString missing = QString::fromUcs4(U"\U0010FFFD");
-    print(*page, {kVertical, 20, 40, 24, missing});
-    print(*page, {kVertical, 20, 70, 24, QString::fromUcs4(U"\U00020B9F")});  // 𠮟
-    print(*page, {kVertical, 20, 100, 24, QString::fromUcs4(U"\U00020BB7")});  // 𠮷
-    print(*page, {kHorizontal, 20, 130, 24, QString::fromUcs4(U"\U00020BB7")});
+    print(marks, {kVertical, 20, 40, 24, missing});
+    print(marks, {kVertical, 20, 70, 24, QString::fromUcs4(U"\U00020B9F")});  // 𠮟
+    print(marks, {kVertical, 20, 100, 24, QString::fromUcs4(U"\U00020BB7")});  // 𠮷
+    print(marks, {kHorizontal, 20, 130, 24, QString::fromUcs4(U"\U00020BB7")});
     const readback::Raster image = finish(QRectF(10, 30, 30, 120));
 
     auto cell = [&](float y) { return image.image.copy(image.pixelsOf(QRectF(20, y, em, em))); };
@@ -283,9 +296,9 @@ TEST_F(PdfDrawing, RareIdeographsAreNeverBoxes)
 TEST_F(PdfDrawing, OneOrTwoDigitsStandUprightInOneCell)
 {
     const float em = 24 * kPointMm;
-    print(*page, {kVertical, 20, 40, 24, "第1回"});
-    print(*page, {kVertical, 20, 70, 24, "45と"});
-    print(*page, {kVertical, 20, 100, 24, "第123回"});
+    print(marks, {kVertical, 20, 40, 24, "第1回"});
+    print(marks, {kVertical, 20, 70, 24, "45と"});
+    print(marks, {kVertical, 20, 100, 24, "第123回"});
     const readback::Raster image = finish(QRectF(10, 30, 5 * em + 10, 100));
 
     // 1 is turned with the kanji: its stroke lies along the line, centred
@@ -322,12 +335,12 @@ TEST_F(PdfDrawing, OneOrTwoDigitsStandUprightInOneCell)
 TEST_F(PdfDrawing, ControlCharactersDrawNothing)
 {
     const float em = 24 * kPointMm;
-    print(*page, {kVertical, 20, 40, 24, "漢\t字"});
-    print(*page, {kVertical, 20, 70, 24, "漢 字"});
-    print(*page, {kVertical, 20, 100, 24, QString("漢字\x1A\n\r\x01\x1B")});
-    print(*page, {kVertical, 20, 130, 24, "漢字"});
-    print(*page, {kHorizontal, 20, 160, 24, QString("漢\t字\x1A")});
-    print(*page, {kHorizontal, 20, 190, 24, "漢 字"});
+    print(marks, {kVertical, 20, 40, 24, "漢\t字"});
+    print(marks, {kVertical, 20, 70, 24, "漢 字"});
+    print(marks, {kVertical, 20, 100, 24, QString("漢字\x1A\n\r\x01\x1B")});
+    print(marks, {kVertical, 20, 130, 24, "漢字"});
+    print(marks, {kHorizontal, 20, 160, 24, QString("漢\t字\x1A")});
+    print(marks, {kHorizontal, 20, 190, 24, "漢 字"});
     const readback::Raster image = finish(QRectF(10, 30, 5 * em + 10, 190));
 
     auto cells = [&](float y) { return image.image.copy(image.pixelsOf(QRectF(19, y - 1, 4 * em, em + 2))); };
@@ -355,9 +368,7 @@ TEST(LongLine, EndsAtThePageEdge)
     auto write = [&](const QString& name, const QString& text) {
         const QString path = dir.filePath(name);
         auto page = QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
-        print(*page, {kVertical, 20, 60, 12, text});
-        print(*page, {kHorizontal, 20, 100, 12, text});
-        page->endDocument();
+        page->print({documentOf({{kVertical, 20, 60, 12, text}, {kHorizontal, 20, 100, 12, text}})}, {});
         page->commit();
         return path;
     };
@@ -382,15 +393,13 @@ TEST(LongLine, EndsAtThePageEdge)
     EXPECT_GT(readback::inkBox(edge, QRectF(200, 55, 10, 10)).right(), 207);
 }
 
-// The file appears only at commit; an aborted document leaves no page.
-TEST_F(PdfDrawing, FileAppearsAtCommitWithoutAbortedDocuments)
+// The file appears only at commit, with the documents of every job; a job
+// the page refused leaves no page.
+TEST_F(PdfDrawing, FileAppearsAtCommitWithoutRefusedDocuments)
 {
-    print(*page, {kVertical, 20, 30, 12, "一枚目"});
-    page->endDocument();
-    print(*page, {kVertical, 20, 30, 12, "やめた文書"});
-    page->abortDocument();
-    print(*page, {kVertical, 20, 30, 12, "二枚目"});
-    page->endDocument();
+    page->print({documentOf({{kVertical, 20, 30, 12, "一枚目"}})}, {});
+    EXPECT_THROW(page->print({documentOf({{kVertical, 20, 30, 0, "やめた文書"}})}, {}), PrinterPageError);
+    page->print({documentOf({{kVertical, 20, 30, 12, "二枚目"}})}, {});
     EXPECT_FALSE(QFile::exists(path));
     page->commit();
 
@@ -409,31 +418,29 @@ TEST_F(PdfDrawing, FailedRunWritesNoFile)
     blocker.close();
     const QString unreachable = dir.filePath("not-a-folder/sheet.pdf");
     auto blocked = QtPrinterPage::forPdfFile(unreachable, QPageSize(QPageSize::A4));
-    print(*blocked, {kVertical, 20, 30, 12, "書けない"});
-    blocked->endDocument();
+    blocked->print({documentOf({{kVertical, 20, 30, 12, "書けない"}})}, {});
     EXPECT_THROW(blocked->commit(), PrinterPageError);
 
-    // Nothing ended: nothing to write, and no empty PDF either.
-    print(*page, {kVertical, 20, 30, 12, "終わらない文書"});
+    // Nothing printed: nothing to write, and no empty PDF either.
     EXPECT_THROW(page->commit(), PrinterPageError);
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(PdfDrawing, RejectsValuesThePageCannotUse)
+TEST_F(PdfDrawing, RefusesWhatNoPrinterCanDraw)
 {
-    EXPECT_THROW(page->setScaleMode(1), PrinterPageError);
-    EXPECT_THROW(page->setDrawWidth(0), PrinterPageError);
-    EXPECT_THROW(page->setCopies(0), PrinterPageError);
-    EXPECT_EQ(page->fontName(), kVertical);
-    page->setFontName("@IPAexMincho");
-    EXPECT_EQ(page->fontName(), "@IPAexMincho");
+    platform::MarkBuilder thin;
+    thin.setPen({0, DrawStyle::Solid});
+    thin.line(LineMode::Segment, 20, 20, 40, 20, 0);
+    EXPECT_THROW(page->print({thin.take()}, {}), PrinterPageError);
+    EXPECT_THROW(page->print({documentOf({{kVertical, 20, 30, 0, "大きさなし"}})}, {}), PrinterPageError);
+    EXPECT_THROW(page->print({documentOf({{kVertical, 20, 30, 12, "部数なし"}})}, {0, platform::Orientation::Portrait}),
+                 PrinterPageError);
+    EXPECT_THROW(page->commit(), PrinterPageError) << "nothing of them was kept";
 }
 
 TEST_F(PdfDrawing, LandscapeTurnsThePage)
 {
-    page->setOrientation(platform::Orientation::Landscape);
-    print(*page, {kVertical, 250, 20, 12, "横向き"});
-    page->endDocument();
+    page->print({documentOf({{kVertical, 250, 20, 12, "横向き"}})}, {1, platform::Orientation::Landscape});
     page->commit();
     const std::vector<readback::Page> pages = readback::readPages(path);
     ASSERT_EQ(pages.size(), 1u);
@@ -455,10 +462,7 @@ TEST(PrinterSwitchedToPdf, WritesEveryDocumentOfTheJob)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageSize(QPageSize(QPageSize::JisB5));
-    for (const char* text : {"問題", "解答"}) {
-        print(*page, {kVertical, 18, 17, 16, text});
-        page->endDocument();
-    }
+    page->print({documentOf({{kVertical, 18, 17, 16, "問題"}}), documentOf({{kVertical, 18, 17, 16, "解答"}})}, {});
     const std::vector<readback::Page> pages = readback::readPages(path);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_NEAR(pages[0].mm.width(), 182, 0.5);

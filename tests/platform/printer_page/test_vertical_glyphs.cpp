@@ -2,6 +2,7 @@
 // character in every installed Japanese face is turned once, by the
 // font's vertical forms alone, as HarfBuzz shapes a top-to-bottom line.
 
+#include "platform/printer_page/mark_builder.h"
 #include "platform/printer_page/printed_text.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "tests/support/pdf_readback.h"
@@ -177,13 +178,12 @@ TEST(VerticalArrow, PointsAlongTheLine)
     auto page = platform::QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
     constexpr float kPoints = 48;
     constexpr double em = kPoints * 25.4 / 72;
-    page->setScaleMode(platform::kScaleModeMillimetres);
-    page->setFontName(platform::kDefaultVerticalFace);
-    page->setFontSize(kPoints);
-    page->setCurrentX(20);
-    page->setCurrentY(40);
-    page->printText("さる→いぬ");
-    page->endDocument();
+    platform::MarkBuilder marks;
+    marks.setFontSize(kPoints);
+    marks.setX(20);
+    marks.setY(40);
+    marks.print("さる→いぬ");
+    page->print({marks.take()}, {});
     page->commit();
 
     const QRectF arrowCell(20 + 2 * em, 40, em, em);

@@ -1,4 +1,5 @@
-// Module2 and Module3 against the sheet tables, on the recording page.
+// Module2 and Module3 against the sheet's measurements, read from the marks
+// they build.
 
 #include "sheetwork/layouts/module2.h"
 #include "sheetwork/layouts/module3.h"
@@ -16,8 +17,8 @@ namespace {
 
 struct Layout {
     const char* name;
-    std::function<void(const worksheet::Worksheet&, platform::PrinterPage&, double)> printSheetText;
-    std::function<void(platform::PrinterPage&, double)> drawSheetFrame;
+    std::function<void(const worksheet::Worksheet&, platform::MarkBuilder&, double)> printSheetText;
+    std::function<void(platform::MarkBuilder&, double)> drawSheetFrame;
     double rowPitch;  // from the row tables: 67 - 48 and 64 - 48
 };
 
@@ -32,6 +33,11 @@ worksheet::ParsedSheet readBuffer(const DataFolder& folder)
     return read.ok() ? read.value() : worksheet::ParsedSheet{};
 }
 
+sheet_fixture::Reading readMarks(platform::MarkBuilder& page)
+{
+    return sheet_fixture::read({page.take()});
+}
+
 float at(double base, double f)
 {
     return static_cast<float>(base * f);
@@ -44,18 +50,18 @@ std::vector<Placed> expectedTexts(const QStringList& sheet, double f, double pit
 {
     auto y = [&](int k) { return 48 + pitch * (k - 1); };
     const QRgb black = qRgb(0, 0, 0);
-    std::vector<Placed> texts = {{0, at(18, f), at(17, f), at(16, f), black, sheet[0]},
-                                 {0, at(18, f), at(26, f), at(12, f), black, sheet[1]},
-                                 {0, at(15, f), at(35, f), at(12, f), black, sheet[2]}};
+    std::vector<Placed> texts = {{0, at(18, f), at(17, f), at(16, f), black, sheet[0], {}},
+                                 {0, at(18, f), at(26, f), at(12, f), black, sheet[1], {}},
+                                 {0, at(15, f), at(35, f), at(12, f), black, sheet[2], {}}};
     for (int k = 1; k <= 10; ++k)
-        texts.push_back({0, at(19, f), at(y(k), f), at(12, f), black, sheet[2 + k]});
-    texts.push_back({0, at(80, f), at(18, f), at(11, f), black, "前"});
-    texts.push_back({0, at(80, f), at(26, f), at(11, f), black, "名"});
-    texts.push_back({0, at(155, f), at(16, f), at(11, f), black, "点"});
+        texts.push_back({0, at(19, f), at(y(k), f), at(12, f), black, sheet[2 + k], {}});
+    texts.push_back({0, at(80, f), at(18, f), at(11, f), black, "前", {}});
+    texts.push_back({0, at(80, f), at(26, f), at(11, f), black, "名", {}});
+    texts.push_back({0, at(155, f), at(16, f), at(11, f), black, "点", {}});
     for (int k = 1; k <= 10; ++k)
-        texts.push_back({0, at(13, f), at(y(k), f), at(12, f), black, kCircled[k - 1]});
+        texts.push_back({0, at(13, f), at(y(k), f), at(12, f), black, kCircled[k - 1], {}});
     for (int k = 1; k <= 10; ++k)
-        texts.push_back({0, at(111, f), at(y(k), f), at(12, f), black, kCircled[k - 1]});
+        texts.push_back({0, at(111, f), at(y(k), f), at(12, f), black, kCircled[k - 1], {}});
     return texts;
 }
 
@@ -63,15 +69,21 @@ std::vector<Drawn> expectedLines(double f, double pitch)
 {
     const QRgb black = qRgb(0, 0, 0);
     auto segment = [&](int width, double x1, double y1, double x2, double y2) {
-        return Drawn{0, 6, width, 0, at(x1, f), at(y1, f), at(x2, f), at(y2, f), black};
+        return Drawn{0,         platform::LineMode::Segment,
+                     width,     platform::DrawStyle::Solid,
+                     at(x1, f), at(y1, f),
+                     at(x2, f), at(y2, f),
+                     black};
     };
     std::vector<Drawn> lines = {segment(6, 15, 15, 160, 15),  segment(6, 15, 15, 15, 33), segment(6, 15, 33, 160, 33),
                                 segment(6, 160, 15, 160, 33), segment(6, 79, 15, 79, 33), segment(3, 85, 15, 85, 33),
                                 segment(3, 143, 15, 143, 33)};
     for (int k = 1; k <= 10; ++k) {
         const double t = 43 + pitch * (k - 1);
-        lines.push_back({0, 22, 1, 0, at(116, f), at(t, f), at(160, f), at(t + 14, f), black});
-        lines.push_back({0, 22, 1, 0, at(110, f), at(t, f), at(116, f), at(t + 14, f), black});
+        lines.push_back({0, platform::LineMode::Box, 1, platform::DrawStyle::Solid, at(116, f), at(t, f), at(160, f),
+                         at(t + 14, f), black});
+        lines.push_back({0, platform::LineMode::Box, 1, platform::DrawStyle::Solid, at(110, f), at(t, f), at(116, f),
+                         at(t + 14, f), black});
     }
     return lines;
 }
@@ -114,14 +126,13 @@ TEST(Layouts, DrawTheTablesOfBothLayoutsOnEveryPaperSize)
     for (const Layout* layout : {&kLayout1, &kLayout2}) {
         for (double f : {1.17, 0.82, 1.0, 0.7}) {
             SCOPED_TRACE(std::string(layout->name) + " f=" + std::to_string(f));
-            platform::RecordingPrinterPage page;
+            platform::MarkBuilder page;
             layout->printSheetText(readBuffer(folder).sheet, page, f);
             layout->drawSheetFrame(page, f);
 
-            const sheet_fixture::Reading reading = sheet_fixture::read(page.calls);
+            const sheet_fixture::Reading reading = readMarks(page);
             expectSameTexts(reading.texts, expectedTexts(sheet, f, layout->rowPitch));
             expectSameLines(reading.lines, expectedLines(f, layout->rowPitch));
-            EXPECT_EQ(reading.documentsEnded, 0);
         }
     }
 }
@@ -137,9 +148,9 @@ TEST(Layouts, HeadingLineOneScalesWithThePaper)
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        platform::RecordingPrinterPage page;
+        platform::MarkBuilder page;
         Module2::PrintSheetText(readBuffer(folder).sheet, page, c.f);
-        const Placed first = sheet_fixture::read(page.calls).texts.at(0);
+        const Placed first = readMarks(page).texts.at(0);
         EXPECT_FLOAT_EQ(first.x, c.x);
         EXPECT_FLOAT_EQ(first.y, c.y);
         EXPECT_FLOAT_EQ(first.size, c.size);
@@ -149,29 +160,30 @@ TEST(Layouts, HeadingLineOneScalesWithThePaper)
 TEST(Layouts, RowsOfLayout2EndAt201AndOfLayout1At228)
 {
     for (const auto& [layout, lastBoxEnd] : {std::pair{&kLayout1, 228.0f}, std::pair{&kLayout2, 201.0f}}) {
-        platform::RecordingPrinterPage page;
+        platform::MarkBuilder page;
         layout->drawSheetFrame(page, 1.0);
-        EXPECT_EQ(sheet_fixture::read(page.calls).lines.back().y2, lastBoxEnd) << layout->name;
+        EXPECT_EQ(readMarks(page).lines.back().y2, lastBoxEnd) << layout->name;
     }
 }
 
 TEST(Layouts, FrameLeavesSize12WidthOneSolid)
 {
-    platform::RecordingPrinterPage page;
+    platform::TextStyle inForce;
+    inForce.faceName = QStringLiteral("@IPAex明朝");
+    inForce.colour = qRgb(0, 0, 255);
+    platform::MarkBuilder page(inForce);
     Module3::DrawSheetFrame(page, 0.82);
-    auto last = [&](const char* op) {
-        for (auto it = page.calls.rbegin(); it != page.calls.rend(); ++it)
-            if (it->op == op)
-                return *it;
-        return platform::RecordedCall{};
-    };
-    EXPECT_EQ(last("FontSize").x1, at(12, 0.82));
-    EXPECT_EQ(last("DrawWidth").value, 1);
-    EXPECT_EQ(last("DrawStyle").value, 0);
-    // The layout never sets colour, face, scale mode, nor ends a document.
-    for (const auto& call : page.calls)
-        EXPECT_TRUE(call.op != "ForeColor" && call.op != "FontName" && call.op != "ScaleMode" && call.op != "EndDoc")
-            << call.op.toStdString();
+    EXPECT_EQ(page.textStyle().points, at(12, 0.82));
+    EXPECT_EQ(page.pen().dots, 1);
+    EXPECT_EQ(page.pen().style, platform::DrawStyle::Solid);
+    // The layout never changes the colour or face in force; its lines are black.
+    const sheet_fixture::Reading reading = readMarks(page);
+    for (const Placed& text : reading.texts) {
+        EXPECT_EQ(text.style.faceName, inForce.faceName) << text.text.toStdString();
+        EXPECT_EQ(text.colour, inForce.colour) << text.text.toStdString();
+    }
+    for (const Drawn& line : reading.lines)
+        EXPECT_EQ(line.colour, qRgb(0, 0, 0));
 }
 
 TEST(Layouts, PrintTheThirteenLinesOfTheSheetUnchanged)
@@ -184,12 +196,12 @@ TEST(Layouts, PrintTheThirteenLinesOfTheSheetUnchanged)
     folder.load("sheet.dat", sheet);
 
     for (const Layout* layout : {&kLayout1, &kLayout2}) {
-        platform::RecordingPrinterPage page;
+        platform::MarkBuilder page;
         const worksheet::ParsedSheet buffer = readBuffer(folder);
         EXPECT_EQ(buffer.lineCount, 24);  // the file's 23 lines and the empty one a load adds
         layout->printSheetText(buffer.sheet, page, 1.0);
 
-        const auto texts = sheet_fixture::read(page.calls).texts;
+        const auto texts = readMarks(page).texts;
         ASSERT_EQ(texts.size(), 13u);
         for (int i = 0; i < 13; ++i)
             EXPECT_EQ(texts[i].text, sheet[i]) << i;

@@ -644,9 +644,9 @@ TEST_F(MainWindowTest, PrintsTheSheetItShowsWhenACommandLineRunRewroteTheBufferM
     ASSERT_TRUE(writeBytes(path("b.dat"), dataFileBytes(sheetB)));
     auto printedHeadings = [&] {
         QStringList headings;
-        for (const platform::RecordedCall& call : page.calls)
-            if (call.op == QLatin1String("Print") && (call.text == sheetA[0] || call.text == sheetB[0]))
-                headings << call.text;
+        for (const sheet_fixture::Placed& text : sheet_fixture::read(page).texts)
+            if (text.text == sheetA[0] || text.text == sheetB[0])
+                headings << text.text;
         return headings;
     };
 
@@ -665,7 +665,7 @@ TEST_F(MainWindowTest, PrintsTheSheetItShowsWhenACommandLineRunRewroteTheBufferM
         ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
         ASSERT_TRUE(readBytes(path(worksheet::kPrintBufferName)).startsWith(worksheet::encodeCp932(sheetB[0])));
 
-        page.calls.clear();
+        page.jobs.clear();
         window->printCommand();
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(printedHeadings(), QStringList({sheetA[0], sheetA[0]}));  // the sheet and the answer sheet

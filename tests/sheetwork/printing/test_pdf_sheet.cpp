@@ -33,13 +33,14 @@ QString withoutSpaces(QString text)
 QString printSheet(const sheet_fixture::DataFolder& folder, const QString& pdf, int layout)
 {
     auto page = platform::QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
+    platform::TextStyle font;
     platform::UnattendedPrintDialog dialog(*page);
     printing::PrintSettings settings;
     settings.dataFolder = folder.path();
     settings.layout = layout == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;
     settings.answers = true;
     settings.answersInRed = true;
-    const auto printed = printing::runPrintCommand(settings, *page, dialog, nullptr);
+    const auto printed = printing::runPrintCommand(settings, font, *page, dialog, nullptr);
     if (!printed.ok() || printed.value() != printing::PrintEnd::Printed)
         return QStringLiteral("print job failed");
     page->commit();

@@ -1,4 +1,5 @@
-// The print job and the font command on the recording printer page.
+// The print job and the font command on the recording printer page: the
+// documents it was given, read as marks in millimetres, points and colours.
 
 #include "platform/font_dialog/recording_font_dialog.h"
 #include "platform/print_dialog/recording_print_dialog.h"
@@ -20,6 +21,8 @@ constexpr layouts::Paper kB5 = layouts::Paper::B5;
 constexpr layouts::Paper kB6 = layouts::Paper::B6;
 
 // Layout 0 is 用紙１, 1 is 用紙２.
+using platform::Orientation;
+
 printing::PrintSettings settingsFor(const DataFolder& folder, layouts::Paper paper, int layout, bool answers,
                                     bool answersInRed)
 {
@@ -45,18 +48,18 @@ std::vector<Placed> answersOf(const std::vector<Placed>& texts)
     return answers;
 }
 
-std::vector<QString> opsOf(const platform::RecordingPrinterPage& page)
-{
-    std::vector<QString> ops;
-    for (const auto& call : page.calls)
-        ops.push_back(call.op);
-    return ops;
-}
+// A print command on a recording page, a recording dialog answering OK and
+// the printer's font as it was left before.
+struct Printer {
+    platform::RecordingPrinterPage page;
+    platform::RecordingPrintDialog dialog;
+    platform::TextStyle font;
 
-long countOf(const platform::RecordingPrinterPage& page, const char* op)
-{
-    return std::count_if(page.calls.begin(), page.calls.end(), [&](const auto& call) { return call.op == op; });
-}
+    platform::Result<printing::PrintEnd, QString> print(const printing::PrintSettings& settings)
+    {
+        return printing::runPrintCommand(settings, font, page, dialog, nullptr);
+    }
+};
 
 }  // namespace
 
@@ -73,7 +76,7 @@ TEST(PaperSize, FactorAndPageSizeOfEachPaper)
 }
 
 // Documents, answers and their colour for the combinations of layout,
-// Check1 and Check2.
+// answers and red.
 TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
 {
     struct Case {
@@ -85,7 +88,7 @@ TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
         bool dottedRule;
     };
     const Case cases[] = {
-        {0, 0, 1, 1, -1, kBlack, false},  // layout 1, no answers: Check2 has no effect
+        {0, 0, 1, 1, -1, kBlack, false},  // layout 1, no answers: red has no effect
         {0, 1, 0, 2, 1, kBlack, false},  // layout 1 with answers: second document
         {0, 1, 1, 2, 1, kRed, false},
         {1, 0, 1, 1, -1, kBlack, false},  // layout 2 without answers: no rule, no answers
@@ -96,14 +99,11 @@ TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "layout " << c.layout << " answers " << c.answers << " red " << c.red);
-        platform::RecordingPrinterPage page;
-        platform::RecordingPrintDialog dialog;
-        ASSERT_TRUE(printed(
-            printing::runPrintCommand(settingsFor(folder, kB5, c.layout, c.answers, c.red), page, dialog, nullptr)));
-        const auto reading = sheet_fixture::read(page.calls);
-        EXPECT_EQ(reading.documentsEnded, c.documents);
-        EXPECT_EQ(reading.documentsAborted, 0);
-        EXPECT_EQ(page.calls.back().op, "EndDoc");
+        Printer printer;
+        ASSERT_TRUE(printed(printer.print(settingsFor(folder, kB5, c.layout, c.answers, c.red))));
+        ASSERT_EQ(printer.page.jobs.size(), 1u);  // the documents of one job
+        const auto reading = sheet_fixture::read(printer.page);
+        EXPECT_EQ(reading.documents, c.documents);
 
         const auto answers = answersOf(reading.texts);
         EXPECT_EQ(answers.size(), c.answerDocument < 0 ? 0u : 10u);
@@ -111,48 +111,45 @@ TEST(PrintCommand, DocumentsAndAnswersForEachChoice)
             EXPECT_EQ(answer.document, c.answerDocument);
             EXPECT_EQ(answer.colour, c.answerColour);
         }
-        // Every document starts in millimetres with the face of the font rule.
-        EXPECT_EQ(countOf(page, "ScaleMode"), c.documents);
-        const bool dotted = std::any_of(reading.lines.begin(), reading.lines.end(),
-                                        [](const sheet_fixture::Drawn& d) { return d.style == 2; });
+        // Every text of every document is in the face of the font rule.
+        for (const Placed& text : reading.texts)
+            EXPECT_EQ(text.style.faceName, QStringLiteral("@ＭＳ 明朝"));
+        const bool dotted = std::any_of(reading.lines.begin(), reading.lines.end(), [](const sheet_fixture::Drawn& d) {
+            return d.style == platform::DrawStyle::Dotted;
+        });
         EXPECT_EQ(dotted, c.dottedRule);
     }
 }
 
-TEST(PrintCommand, StartsWithDialogCopiesOrientationThenMillimetresAndFace)
+TEST(PrintCommand, TheDialogsCopiesAndOrientationGoWithTheJob)
 {
     DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
-    platform::RecordingPrinterPage page;
-    platform::RecordingPrintDialog dialog;
-    dialog.answers.push_back(platform::PrintDialogChoice{3, platform::Orientation::Landscape});
-    ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kB6, 0, 1, 0), page, dialog, nullptr)));
+    Printer printer;
+    printer.dialog.answers.push_back(platform::PrintDialogChoice{3, Orientation::Landscape});
+    ASSERT_TRUE(printed(printer.print(settingsFor(folder, kB6, 0, 1, 0))));
 
-    ASSERT_EQ(dialog.shown.size(), 1u);  // one dialog for both documents
-    EXPECT_EQ(dialog.shown[0].flags, 1310724);
-    EXPECT_EQ(dialog.shown[0].preselected.id(), QPageSize::JisB6);
+    ASSERT_EQ(printer.dialog.shown.size(), 1u);  // one dialog for both documents
+    EXPECT_EQ(printer.dialog.shown[0].flags, 1310724);
+    EXPECT_EQ(printer.dialog.shown[0].preselected.id(), QPageSize::JisB6);
 
-    const std::vector<QString> ops = opsOf(page);
-    const std::vector<QString> head(ops.begin(), ops.begin() + 4);
-    EXPECT_EQ(head, (std::vector<QString>{"Copies", "Orientation", "ScaleMode", "FontName"}));
-    EXPECT_EQ(page.calls[0].value, 3);
-    EXPECT_EQ(page.calls[1].value, 2);
-    EXPECT_EQ(page.calls[2].value, 6);
-    EXPECT_EQ(page.calls[3].text, "@ＭＳ 明朝");
-    EXPECT_EQ(countOf(page, "Copies"), 1);
+    ASSERT_EQ(printer.page.jobs.size(), 1u);
+    EXPECT_EQ(printer.page.jobs[0].settings.copies, 3);
+    EXPECT_EQ(printer.page.jobs[0].settings.orientation, Orientation::Landscape);
+    EXPECT_EQ(printer.page.jobs[0].documents.size(), 2u);
+    EXPECT_EQ(sheet_fixture::read(printer.page).texts.front().style.faceName, "@ＭＳ 明朝");
 }
 
 TEST(PrintCommand, Layout2AnswerStripOnA4)
 {
     DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
-    platform::RecordingPrinterPage page;
-    platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kA4, 1, 1, 1), page, dialog, nullptr)));
-    const auto reading = sheet_fixture::read(page.calls);
+    Printer printer;
+    ASSERT_TRUE(printed(printer.print(settingsFor(folder, kA4, 1, 1, 1))));
+    const auto reading = sheet_fixture::read(printer.page);
 
     const sheet_fixture::Drawn& rule = reading.lines.back();
-    EXPECT_EQ(rule.style, 2);
+    EXPECT_EQ(rule.style, platform::DrawStyle::Dotted);
     EXPECT_EQ(rule.width, 1);
     EXPECT_EQ(rule.colour, kRed);
     EXPECT_FLOAT_EQ(rule.x1, 17.55f);
@@ -170,7 +167,7 @@ TEST(PrintCommand, Layout2AnswerStripOnA4)
         EXPECT_FLOAT_EQ(answers[i].y, i < 5 ? 257.4f : 263.25f);
         EXPECT_FLOAT_EQ(answers[i].size, 10.53f);
     }
-    // The sheet's own texts keep the page's colour: red starts with the strip.
+    // The sheet's own texts keep the printer's colour: red starts with the strip.
     EXPECT_EQ(reading.texts.front().colour, kBlack);
 }
 
@@ -178,10 +175,9 @@ TEST(PrintCommand, Layout1AnswerSheetRepeatsTheSheetThenAnswersInTheBoxes)
 {
     DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
-    platform::RecordingPrinterPage page;
-    platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kA4, 0, 1, 1), page, dialog, nullptr)));
-    const auto reading = sheet_fixture::read(page.calls);
+    Printer printer;
+    ASSERT_TRUE(printed(printer.print(settingsFor(folder, kA4, 0, 1, 1))));
+    const auto reading = sheet_fixture::read(printer.page);
 
     std::vector<Placed> first, second;
     for (const Placed& p : reading.texts)
@@ -204,131 +200,129 @@ TEST(PrintCommand, Layout1AnswerSheetRepeatsTheSheetThenAnswersInTheBoxes)
 }
 
 // A 20-line data file loads into a 21-line buffer whose last line is empty:
-// enough for the questions, too short for the answers, which are never
-// begun. A 22-line file gives an empty tenth answer, placed as any other.
+// enough for the questions, too short for the answers. Layout 2 has them on
+// its only sheet and prints nothing; layout 1 prints its first sheet, as it
+// always has, and stops before the answer sheet. A 22-line file gives an
+// empty tenth answer, placed as any other.
 TEST(PrintCommand, TwentyLineFile)
 {
     DataFolder folder;
     folder.load("short.dat", sheet_fixture::sampleSheet().mid(0, 20));
 
-    platform::RecordingPrinterPage withoutAnswers;
-    platform::RecordingPrintDialog dialog;
-    EXPECT_TRUE(printed(printing::runPrintCommand(settingsFor(folder, kA4, 1, 0, 0), withoutAnswers, dialog, nullptr)));
-    EXPECT_EQ(sheet_fixture::read(withoutAnswers.calls).documentsEnded, 1);
+    Printer withoutAnswers;
+    EXPECT_TRUE(printed(withoutAnswers.print(settingsFor(folder, kA4, 1, 0, 0))));
+    EXPECT_EQ(sheet_fixture::read(withoutAnswers.page).documents, 1);
 
-    platform::RecordingPrinterPage withAnswers;
-    const auto outcome = printing::runPrintCommand(settingsFor(folder, kA4, 1, 1, 0), withAnswers, dialog, nullptr);
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error(), QStringLiteral("印刷するデータに22行目がありません。"));
-    const auto reading = sheet_fixture::read(withAnswers.calls);
-    EXPECT_TRUE(reading.texts.empty());
-    EXPECT_EQ(reading.documentsEnded, 0);
+    for (const int layout : {1, 0}) {
+        SCOPED_TRACE(layout);
+        Printer withAnswers;
+        const auto outcome = withAnswers.print(settingsFor(folder, kA4, layout, 1, 0));
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error(), QStringLiteral("印刷するデータに22行目がありません。"));
+        const auto reading = sheet_fixture::read(withAnswers.page);
+        EXPECT_EQ(reading.documents, layout == 0 ? 1 : 0);
+        EXPECT_TRUE(answersOf(reading.texts).empty());
+    }
 
     DataFolder twentyTwo;
     twentyTwo.load("short.dat", sheet_fixture::sampleSheet().mid(0, 22));
-    platform::RecordingPrinterPage emptyTenth;
-    EXPECT_TRUE(printed(printing::runPrintCommand(settingsFor(twentyTwo, kA4, 1, 1, 0), emptyTenth, dialog, nullptr)));
-    const Placed tenth = sheet_fixture::read(emptyTenth.calls).texts.back();
+    Printer emptyTenth;
+    EXPECT_TRUE(printed(emptyTenth.print(settingsFor(twentyTwo, kA4, 1, 1, 0))));
+    const Placed tenth = sheet_fixture::read(emptyTenth.page).texts.back();
     EXPECT_EQ(tenth.text, QString());
     EXPECT_FLOAT_EQ(tenth.x, 157.95f);
     EXPECT_FLOAT_EQ(tenth.y, 263.25f);
 }
 
-TEST(PrintCommand, FailuresPrintNothingAndDiscardWhatWasStarted)
+TEST(PrintCommand, FailuresPrintNothingAndLoseOnlyWhatFailed)
 {
     DataFolder loaded;
     loaded.load("sheet.dat", sheet_fixture::sampleSheet());
     DataFolder empty;  // nothing loaded here
 
-    {  // Cancel: nothing reaches the page, copies and orientation included.
-        platform::RecordingPrinterPage page;
-        platform::RecordingPrintDialog dialog;
-        dialog.answers.push_back(std::nullopt);
-        const auto outcome = printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), page, dialog, nullptr);
+    {  // Cancel: nothing reaches the page, and it is no failure.
+        Printer printer;
+        printer.dialog.answers.push_back(std::nullopt);
+        const auto outcome = printer.print(settingsFor(loaded, kA4, 0, 1, 0));
         ASSERT_TRUE(outcome.ok()) << "a cancel is no failure";
         EXPECT_EQ(outcome.value(), printing::PrintEnd::Cancelled);
-        EXPECT_TRUE(page.calls.empty());
+        EXPECT_TRUE(printer.page.jobs.empty());
     }
-    {  // No buffer: the dialog still comes first; nothing is drawn.
-        platform::RecordingPrinterPage page;
-        platform::RecordingPrintDialog dialog;
-        const auto outcome = printing::runPrintCommand(settingsFor(empty, kA4, 0, 1, 0), page, dialog, nullptr);
+    {  // No buffer: the dialog still comes first; nothing is printed.
+        Printer printer;
+        const auto outcome = printer.print(settingsFor(empty, kA4, 0, 1, 0));
         ASSERT_FALSE(outcome.ok());
         EXPECT_EQ(outcome.error(), QStringLiteral("ファイル「drill.da1」が見つかりません。"));
-        EXPECT_EQ(dialog.shown.size(), 1u);
-        EXPECT_EQ(opsOf(page), (std::vector<QString>{"Copies", "Orientation"}));
+        EXPECT_EQ(printer.dialog.shown.size(), 1u);
+        EXPECT_TRUE(printer.page.jobs.empty());
     }
-    {  // The printer fails while ending the answer sheet: the first sheet
-       // went, the second is discarded.
-        platform::RecordingPrinterPage probe;
-        platform::RecordingPrintDialog dialog;
-        ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), probe, dialog, nullptr)));
-        platform::RecordingPrinterPage page;
-        page.failAtCall = static_cast<int>(probe.calls.size()) - 1;
-        EXPECT_FALSE(printed(printing::runPrintCommand(settingsFor(loaded, kA4, 0, 1, 0), page, dialog, nullptr)));
-        const auto reading = sheet_fixture::read(page.calls);
-        EXPECT_EQ(reading.documentsEnded, 1);
-        EXPECT_EQ(reading.documentsAborted, 1);
+    {  // The printer fails on the answer sheet: the first sheet went, the
+       // second did not.
+        Printer printer;
+        printer.page.failAtDocument = 1;
+        const auto outcome = printer.print(settingsFor(loaded, kA4, 0, 1, 0));
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error(), QStringLiteral("recorded failure at document 1"));
+        const auto reading = sheet_fixture::read(printer.page);
+        EXPECT_EQ(reading.documents, 1);
+        EXPECT_TRUE(answersOf(reading.texts).empty());
     }
 }
 
-TEST(PrinterFontRule, ChosenFaceOnlyWhileThePageReportsItUnchanged)
+TEST(PrinterFontRule, ChosenFaceOnlyWhileThePrinterHoldsItUnchanged)
 {
     struct Case {
         const char* what;
-        QString pageFace;  // set on the page beforehand, if any
-        std::optional<QString> pageReports;  // a printer reporting another name
+        QString faceInForce;  // the printer's face before the print
         QString dialogFace;
         QString expected;
     };
     const Case cases[] = {
-        {"no choice yet", {}, std::nullopt, {}, "@ＭＳ 明朝"},
-        {"chosen face kept", "@IPAex明朝", std::nullopt, "@IPAex明朝", "@IPAex明朝"},
-        {"page reports another name", "@IPAex明朝", QStringLiteral("IPAex明朝"), "@IPAex明朝", "@ＭＳ 明朝"},
-        {"case differs", "@ipaex明朝", std::nullopt, "@IPAex明朝", "@ＭＳ 明朝"},
+        {"no choice yet", "@ＭＳ 明朝", {}, "@ＭＳ 明朝"},
+        {"chosen face kept", "@IPAex明朝", "@IPAex明朝", "@IPAex明朝"},
+        {"printer holds another name", "IPAex明朝", "@IPAex明朝", "@ＭＳ 明朝"},
+        {"case differs", "@ipaex明朝", "@IPAex明朝", "@ＭＳ 明朝"},
     };
     DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        platform::RecordingPrinterPage page;
-        if (!c.pageFace.isEmpty())
-            page.setFontName(c.pageFace);
-        page.reportedFontName = c.pageReports;
-        page.calls.clear();
-        platform::RecordingPrintDialog dialog;
+        Printer printer;
+        printer.font.faceName = c.faceInForce;
         auto settings = settingsFor(folder, kB5, 0, 1, 0);
         settings.dialogFaceName = c.dialogFace;
-        ASSERT_TRUE(printed(printing::runPrintCommand(settings, page, dialog, nullptr)));
+        ASSERT_TRUE(printed(printer.print(settings)));
         std::vector<QString> faces;
-        for (const auto& call : page.calls)
-            if (call.op == "FontName")
-                faces.push_back(call.text);
-        EXPECT_EQ(faces, (std::vector<QString>{c.expected, c.expected}));  // once per document
+        for (const platform::PageDocument& document : printer.page.documents())
+            faces.push_back(std::get<platform::TextMark>(document.marks.front()).style.faceName);
+        EXPECT_EQ(faces, (std::vector<QString>{c.expected, c.expected}));  // both documents
+        EXPECT_EQ(printer.font.faceName, c.expected) << "the face stays in force";
     }
 }
 
-TEST(FontCommand, CopiesTheChoiceInOrderAndCancelChangesNothing)
+TEST(FontCommand, CopiesTheChoiceAndCancelChangesNothing)
 {
-    platform::RecordingPrinterPage page;
+    platform::TextStyle font;
     platform::RecordingFontDialog dialog;
     platform::FontChoice choice{"@IPAex明朝", 14, true, false, true, false, qRgb(0, 0, 255)};
     dialog.answers = {choice, std::nullopt};
 
-    const auto held = printing::runFontCommand(page, dialog, nullptr);
+    const auto held = printing::runFontCommand(font, dialog, nullptr);
     ASSERT_TRUE(held);
     EXPECT_EQ(held->faceName, "@IPAex明朝");
-    EXPECT_EQ(opsOf(page),
-              (std::vector<QString>{"FontName", "FontSize", "Bold", "Italic", "Strikethru", "Underline", "ForeColor"}));
-    EXPECT_EQ(page.calls[0].text, "@IPAex明朝");
-    EXPECT_EQ(page.calls[1].x1, 14.0f);
-    EXPECT_EQ(page.calls[2].value, 1);
-    EXPECT_EQ(page.calls[4].value, 1);
-    EXPECT_EQ(page.calls[6].colour, qRgb(0, 0, 255));
+    EXPECT_EQ(font.faceName, "@IPAex明朝");
+    EXPECT_EQ(font.points, 14.0f);
+    EXPECT_TRUE(font.bold);
+    EXPECT_FALSE(font.italic);
+    EXPECT_TRUE(font.strikethru);
+    EXPECT_FALSE(font.underline);
+    EXPECT_EQ(font.colour, qRgb(0, 0, 255));
 
-    page.calls.clear();
-    EXPECT_FALSE(printing::runFontCommand(page, dialog, nullptr));
-    EXPECT_TRUE(page.calls.empty());
+    const platform::TextStyle before = font;
+    EXPECT_FALSE(printing::runFontCommand(font, dialog, nullptr));
+    EXPECT_EQ(font.faceName, before.faceName);
+    EXPECT_EQ(font.points, before.points);
+    EXPECT_EQ(font.colour, before.colour);
     EXPECT_EQ(dialog.shownFlags, (std::vector<int>{2, 2}));
 }
 
@@ -336,45 +330,62 @@ TEST(FontCommand, ChosenFaceIsUsedByTheNextJob)
 {
     DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
-    platform::RecordingPrinterPage page;
+    Printer printer;
     platform::RecordingFontDialog fontDialog;
     fontDialog.answers = {platform::FontChoice{"@BIZ UD明朝"}};
-    const auto held = printing::runFontCommand(page, fontDialog, nullptr);
+    const auto held = printing::runFontCommand(printer.font, fontDialog, nullptr);
     ASSERT_TRUE(held);
 
     auto settings = settingsFor(folder, kB5, 1, 0, 0);
     settings.dialogFaceName = held->faceName;
-    platform::RecordingPrintDialog printDialog;
-    page.calls.clear();
-    ASSERT_TRUE(printed(printing::runPrintCommand(settings, page, printDialog, nullptr)));
-    EXPECT_EQ(page.calls[3].op, "FontName");
-    EXPECT_EQ(page.calls[3].text, "@BIZ UD明朝");
+    ASSERT_TRUE(printed(printer.print(settings)));
+    for (const Placed& text : sheet_fixture::read(printer.page).texts)
+        EXPECT_EQ(text.style.faceName, "@BIZ UD明朝");
 }
 
-// The page keeps its colour from job to job: red answers, or a red job that
-// failed, must not turn the next sheet's questions red.
+// The printer's font is kept from job to job: red answers, or a red job
+// that failed, must not turn the next sheet's questions red.
 TEST(PrintCommand, NextSheetAfterRedAnswersIsBlack)
 {
     DataFolder good, twentyLines;
     good.load("sheet.dat", sheet_fixture::sampleSheet());
     twentyLines.load("short.dat", sheet_fixture::sampleSheet().mid(0, 20));
     for (const DataFolder* redJobFolder : {&good, &twentyLines}) {
-        platform::RecordingPrinterPage page;
-        platform::RecordingPrintDialog dialog;
-        EXPECT_EQ(printed(printing::runPrintCommand(settingsFor(*redJobFolder, kA4, 1, 1, 1), page, dialog, nullptr)),
-                  redJobFolder == &good);
-        const size_t firstJobCalls = page.calls.size();
-        ASSERT_TRUE(printed(printing::runPrintCommand(settingsFor(good, kA4, 0, 0, 0), page, dialog, nullptr)));
+        Printer printer;
+        EXPECT_EQ(printed(printer.print(settingsFor(*redJobFolder, kA4, 1, 1, 1))), redJobFolder == &good);
+        const size_t firstJobDocuments = printer.page.documents().size();
+        ASSERT_TRUE(printed(printer.print(settingsFor(good, kA4, 0, 0, 0))));
 
-        const auto texts = sheet_fixture::read(page.calls).texts;
+        const std::vector<platform::PageDocument> documents = printer.page.documents();
+        const auto texts = sheet_fixture::read(documents).texts;
         const auto redAnswers = answersOf(texts);
-        // A buffer without the answers stops before they begin.
+        // A buffer without the answers prints no document of layout 2.
         EXPECT_EQ(redAnswers.empty(), redJobFolder == &twentyLines);
         for (const Placed& answer : redAnswers)
             EXPECT_EQ(answer.colour, kRed);
-        const std::vector<platform::RecordedCall> secondJob(page.calls.begin() + firstJobCalls, page.calls.end());
+        const std::vector<platform::PageDocument> secondJob(documents.begin() + firstJobDocuments, documents.end());
         EXPECT_EQ(sheet_fixture::read(secondJob).texts.size(), 36u);
         EXPECT_EQ(texts.back().colour, kBlack);
         EXPECT_EQ(texts[texts.size() - 36].colour, kBlack);
     }
+}
+
+// A colour the font command chose stays in force for the sheet's texts
+// until a print of answers, whose colour ends with them.
+TEST(PrinterFont, ChosenColourHoldsUntilAnswersArePrinted)
+{
+    DataFolder folder;
+    folder.load("sheet.dat", sheet_fixture::sampleSheet());
+    constexpr QRgb kBlue = qRgb(0, 0, 255);
+    Printer printer;
+    printer.font.colour = kBlue;
+    ASSERT_TRUE(printed(printer.print(settingsFor(folder, kB5, 1, 0, 0))));
+    ASSERT_TRUE(printed(printer.print(settingsFor(folder, kB5, 1, 1, 1))));
+    ASSERT_TRUE(printed(printer.print(settingsFor(folder, kB5, 1, 0, 0))));
+    const std::vector<platform::PageDocument> documents = printer.page.documents();
+    ASSERT_EQ(documents.size(), 3u);
+    EXPECT_EQ(sheet_fixture::read({documents[0]}).texts.front().colour, kBlue);
+    EXPECT_EQ(sheet_fixture::read({documents[1]}).texts.front().colour, kBlue);
+    EXPECT_EQ(answersOf(sheet_fixture::read({documents[1]}).texts).front().colour, kRed);
+    EXPECT_EQ(sheet_fixture::read({documents[2]}).texts.front().colour, kBlack);
 }

@@ -178,6 +178,7 @@ TEST(QtFontDialog, ReturnsThePickedFaceWithoutEffectsAndNothingOnCancel)
 
 TEST(CupsQueue, Layout1WithAnswersGivesTwoCompletedJobs)
 {
+    platform::TextStyle font;  // the printer's font in force
     sheet_fixture::DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     const QString title = "printjob-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -185,7 +186,7 @@ TEST(CupsQueue, Layout1WithAnswersGivesTwoCompletedJobs)
 
     auto page = platform::QtPrinterPage::forPrinter(kQueue);
     platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printed(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr)));
+    ASSERT_TRUE(printed(printing::runPrintCommand(layout1WithAnswers(folder), font, *page, dialog, nullptr)));
     const auto jobs = finishedJobsTitled(title, 2);
     for (const JobState& job : jobs)
         removeSpooledPdfOf(job.id);
@@ -196,6 +197,7 @@ TEST(CupsQueue, Layout1WithAnswersGivesTwoCompletedJobs)
 
 TEST(CupsQueue, CancelInTheDialogPrintsNothing)
 {
+    platform::TextStyle font;  // the printer's font in force
     sheet_fixture::DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     const QString title = "printjob-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -204,7 +206,7 @@ TEST(CupsQueue, CancelInTheDialogPrintsNothing)
     auto page = platform::QtPrinterPage::forPrinter(kQueue);
     platform::QtPrintDialog dialog(*page);
     whenDialogShows([](QDialog& shown) { shown.reject(); });
-    const auto outcome = printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr);
+    const auto outcome = printing::runPrintCommand(layout1WithAnswers(folder), font, *page, dialog, nullptr);
     ASSERT_TRUE(outcome.ok());
     EXPECT_EQ(outcome.value(), printing::PrintEnd::Cancelled);
     QThread::msleep(500);
@@ -213,11 +215,12 @@ TEST(CupsQueue, CancelInTheDialogPrintsNothing)
 
 TEST(CupsQueue, RefusedJobIsAFailure)
 {
+    platform::TextStyle font;  // the printer's font in force
     sheet_fixture::DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     auto page = platform::QtPrinterPage::forPrinter(QStringLiteral("kitreject"));
     platform::RecordingPrintDialog dialog;
-    EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), *page, dialog, nullptr).ok());
+    EXPECT_FALSE(printing::runPrintCommand(layout1WithAnswers(folder), font, *page, dialog, nullptr).ok());
 }
 
 // Paper equals the PDF: on the PDF queue, whose printable area is the whole
@@ -226,6 +229,7 @@ TEST(CupsQueue, RefusedJobIsAFailure)
 // renders of both files.
 TEST(CupsQueue, PrintedSheetLiesWhereThePdfOfTheSameSheetHasIt)
 {
+    platform::TextStyle font;  // the printer's font in force
     sheet_fixture::DataFolder folder;
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     printing::PrintSettings settings;
@@ -236,14 +240,14 @@ TEST(CupsQueue, PrintedSheetLiesWhereThePdfOfTheSameSheetHasIt)
 
     auto printerPage = platform::QtPrinterPage::forPrinter(kQueue);
     platform::RecordingPrintDialog dialog;
-    ASSERT_TRUE(printed(printing::runPrintCommand(settings, *printerPage, dialog, nullptr)));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settings, font, *printerPage, dialog, nullptr)));
     QPageLayout queueLayout = printerPage->printer().pageLayout();
     queueLayout.setUnits(QPageLayout::Millimeter);
     EXPECT_EQ(queueLayout.minimumMargins(), QMarginsF()) << "the PDF queue has no hardware margins";
 
     const QString pdf = folder.path() + "/sheet.pdf";
     auto pdfPage = platform::QtPrinterPage::forPdfFile(pdf, layouts::pageSizeOf(settings.paper));
-    ASSERT_TRUE(printed(printing::runPrintCommand(settings, *pdfPage, dialog, nullptr)));
+    ASSERT_TRUE(printed(printing::runPrintCommand(settings, font, *pdfPage, dialog, nullptr)));
     pdfPage->commit();
 
     const auto jobs = finishedJobsTitled(title, 1);
