@@ -1,5 +1,7 @@
 #include "launch.h"
 
+#include "messages.h"
+
 #include <QFileInfo>
 
 namespace menupad {
@@ -12,19 +14,65 @@ QString workbookPath(const QString& programFolder, const CatalogueEntry& entry, 
     return programFolder + QLatin1Char('/') + entry.workbookStem() + QLatin1String(extension);
 }
 
+LaunchProblem startProblem(platform::SpreadsheetFailure cause)
+{
+    switch (cause) {
+    case platform::SpreadsheetFailure::OfficeEnded:
+        return LaunchProblem::OfficeEnded;
+    case platform::SpreadsheetFailure::NoAnswer:
+        return LaunchProblem::OfficeNotAnswering;
+    default:
+        break;
+    }
+    return LaunchProblem::ApplicationNotFound;
+}
+
+LaunchProblem workbookProblem(platform::SpreadsheetFailure cause)
+{
+    switch (cause) {
+    case platform::SpreadsheetFailure::NotAWorkbook:
+        return LaunchProblem::UnreadableWorkbook;
+    case platform::SpreadsheetFailure::OfficeEnded:
+        return LaunchProblem::OfficeEnded;
+    case platform::SpreadsheetFailure::NoAnswer:
+        return LaunchProblem::OfficeNotAnswering;
+    case platform::SpreadsheetFailure::FileMissing:
+    case platform::SpreadsheetFailure::Failed:
+        break;
+    }
+    return LaunchProblem::MissingWorkbook;
+}
+
 // The failure path: quit, then the message. A quit that fails (the
 // application already gone) must not hide the message from the teacher.
-void failLaunch(platform::SpreadsheetApplication& application, LaunchHost& host)
+void failLaunch(platform::SpreadsheetApplication& application, LaunchProblem problem, LaunchHost& host)
 {
     try {
         application.quit();
     } catch (const platform::SpreadsheetError&) {
         // nothing more to end; the message below still tells what happened
     }
-    host.showMissingWorkbookMessage();
+    host.showProblem(problem);
 }
 
 }  // namespace
+
+QString problemMessage(LaunchProblem problem)
+{
+    switch (problem) {
+    case LaunchProblem::MissingWorkbook:
+        return kMissingWorkbookMessage;
+    case LaunchProblem::UnreadableWorkbook:
+        return kUnreadableWorkbookMessage;
+    case LaunchProblem::OfficeEnded:
+        return kOfficeEndedMessage;
+    case LaunchProblem::OfficeNotAnswering:
+        return kOfficeNotAnsweringMessage;
+    case LaunchProblem::ApplicationNotFound:
+        break;
+    }
+    return kApplicationNotFoundMessage;
+}
 
 QString preferredWorkbookPath(const QString& programFolder, const CatalogueEntry& entry)
 {
@@ -50,8 +98,8 @@ LaunchResult launchWorkbook(const CatalogueEntry& entry, const QString& programF
     std::unique_ptr<platform::SpreadsheetApplication> application;
     try {
         application = server.createApplication();
-    } catch (const platform::SpreadsheetError&) {
-        host.showApplicationNotFoundMessage();
+    } catch (const platform::SpreadsheetError& failure) {
+        host.showProblem(startProblem(failure.cause()));
         return LaunchResult::ApplicationNotFound;
     }
     try {
@@ -60,8 +108,11 @@ LaunchResult launchWorkbook(const CatalogueEntry& entry, const QString& programF
         application->Workbooks().Open({.FileName = path});
         if (host.minimiseOption() == 1)
             host.minimiseMenuWindow();
+    } catch (const platform::SpreadsheetError& failure) {
+        failLaunch(*application, workbookProblem(failure.cause()), host);
+        return LaunchResult::WorkbookFailed;
     } catch (const std::exception&) {
-        failLaunch(*application, host);
+        failLaunch(*application, LaunchProblem::MissingWorkbook, host);
         return LaunchResult::WorkbookFailed;
     }
     // Leaving releases the application; the workbook stays open in the

@@ -11,15 +11,26 @@
 
 namespace menupad {
 
+// What went wrong, each with its own message.
+enum class LaunchProblem {
+    MissingWorkbook,  // no workbook at the path, or the office refused it
+    UnreadableWorkbook,  // the file is there but is no workbook the office can read
+    OfficeEnded,  // the office ended during the launch
+    OfficeNotAnswering,  // the office did not answer a call in time
+    ApplicationNotFound,  // no office, or it did not answer when started
+};
+
 // What the launch needs from the menu window.
 class LaunchHost {
 public:
     virtual ~LaunchHost() = default;
     virtual int minimiseOption() = 0;
     virtual void minimiseMenuWindow() = 0;
-    virtual void showMissingWorkbookMessage() = 0;
-    virtual void showApplicationNotFoundMessage() = 0;
+    virtual void showProblem(LaunchProblem problem) = 0;
 };
+
+// The message the teacher reads for a problem.
+QString problemMessage(LaunchProblem problem);
 
 enum class LaunchResult { Opened, WorkbookFailed, ApplicationNotFound };
 

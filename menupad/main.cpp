@@ -16,9 +16,11 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -103,9 +105,13 @@ int main(int argc, char* argv[])
 
     window.showCentred();
     const int status = QApplication::exec();
-    // A launch still waiting for the office must not hold the end up; there
-    // is nothing left to save at this point.
-    if (window.isLaunching())
+    // An office started ahead for a click that never came is not left
+    // running unseen; an office that does not answer at once is left as it is.
+    auto ended = std::async(std::launch::async, [&server] { server->endUnusedPrepared(); });
+    const bool endedInTime = ended.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    // A launch or an office start still waiting for the office must not hold
+    // the end up; there is nothing left to save at this point.
+    if (!endedInTime || window.isLaunching() || window.isPreparing())
         std::_Exit(status);
     return status;
 }

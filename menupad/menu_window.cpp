@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -27,14 +29,36 @@ protected:
     void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
 };
 
-// The launch's view of the window from the launch's own thread: every call
-// is carried out on the window's thread, and the launch waits for it.
-class WindowLaunchHost : public LaunchHost {
+// Return and Enter press a focused catalogue button, as Space does.
+class CatalogueButton : public QPushButton {
 public:
-    explicit WindowLaunchHost(MenuWindow* window)
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
+// The launch's view of the window from the launch's own thread: every call
+// is carried out on the window's thread, and the launch waits for it. Once
+// the window has closed during the launch, the launch's calls reach nothing.
+class MenuWindow::LaunchView : public LaunchHost {
+public:
+    explicit LaunchView(MenuWindow* window)
         : window_(window)
     {
     }
+
+    // Called on the window's thread.
+    void abandon() { abandoned_ = true; }
 
     int minimiseOption() override
     {
@@ -48,30 +72,35 @@ public:
         onWindowThread([&] { window_->setWindowState(window_->windowState() | Qt::WindowMinimized); });
     }
 
-    void showMissingWorkbookMessage() override { showMessage(kMissingWorkbookMessage); }
-    void showApplicationNotFoundMessage() override { showMessage(kApplicationNotFoundMessage); }
-
-private:
-    void showMessage(const QString& text)
+    void showProblem(LaunchProblem problem) override
     {
         onWindowThread([&] {
             QApplication::restoreOverrideCursor();  // the message waits for the user, not for the office
-            window_->presentMessage(text);
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+            window_->presentMessage(problemMessage(problem));
+            if (!abandoned_)  // a close while the message was up gave the cursor back already
+                QApplication::setOverrideCursor(Qt::WaitCursor);
         });
     }
 
+private:
     template <typename Work>
     void onWindowThread(Work work)
     {
-        if (QThread::currentThread() == window_->thread())
-            work();
+        const auto guarded = [&] {
+            if (window_ && !abandoned_)
+                work();
+        };
+        if (QThread::currentThread() == qApp->thread())
+            guarded();
         else
-            QMetaObject::invokeMethod(window_, work, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(qApp, guarded, Qt::BlockingQueuedConnection);
     }
 
-    MenuWindow* window_;
+    QPointer<MenuWindow> window_;
+    bool abandoned_ = false;  // read and written on the window's thread only
 };
+
+namespace {
 
 }  // namespace
 
@@ -103,7 +132,12 @@ MenuWindow::MenuWindow(QString programFolder, platform::SpreadsheetServer& serve
     setFocusOrder();
 }
 
-MenuWindow::~MenuWindow() = default;
+MenuWindow::~MenuWindow()
+{
+    abandonLaunch();
+    if (preparing_.joinable())
+        preparing_.join();
+}
 
 void MenuWindow::buildFrames()
 {
@@ -122,7 +156,7 @@ void MenuWindow::buildFrames()
             strip->setAutoFillBackground(true);
 
             // Made after its strip, so the button lies over the strip's first pixel.
-            auto* button = new QPushButton(entry.captionText(), box);
+            auto* button = new CatalogueButton(entry.captionText(), box);
             button->setObjectName(entry.buttonName());
             button->setGeometry(
                 pixelRect(kCatalogueButtonLeft, entry.top, kCatalogueButtonWidth, kCatalogueButtonHeight));
@@ -206,30 +240,66 @@ void MenuWindow::launch(const CatalogueEntry& entry)
     if (launching_)
         return;
     launching_ = true;
+    launchingButton_ = buttons_.value(entry.buttonName());
     // One launch at a time, and the teacher sees it: the busy cursor, and
     // buttons that show they take no click until the office has answered.
     setCatalogueButtonsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto result = std::make_shared<LaunchResult>(LaunchResult::Opened);
-    auto host = std::make_shared<WindowLaunchHost>(this);
-    QThread* worker = QThread::create(
-        [this, &entry, result, host] { *result = launchWorkbook(entry, programFolder_, server_, *host); });
-    connect(worker, &QThread::finished, this, [this, worker, result] {
-        worker->deleteLater();
-        finishLaunch(*result);
+    auto view = std::make_shared<LaunchView>(this);
+    launchView_ = view;
+    // The launch uses nothing of the window but its view, so it may outlive
+    // a window closed while it waits for the office.
+    platform::SpreadsheetServer& server = server_;
+    QThread* worker = QThread::create([&entry, folder = programFolder_, &server, result, view] {
+        *result = launchWorkbook(entry, folder, server, *view);
     });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this, result] { finishLaunch(*result); });
     worker->start();
 }
 
 void MenuWindow::finishLaunch(LaunchResult result)
 {
-    QApplication::restoreOverrideCursor();
-    setCatalogueButtonsEnabled(true);
     launching_ = false;
     lastResult_ = result;
+    launchView_.reset();
+    if (!launchAbandoned_) {
+        QApplication::restoreOverrideCursor();
+        setCatalogueButtonsEnabled(true);
+        // The disabled buttons passed the focus on to the option box; a Space
+        // meant for the next launch would tick it.
+        if (launchingButton_)
+            launchingButton_->setFocus(Qt::OtherFocusReason);
+    }
+    launchAbandoned_ = false;
     emit launchFinished();
-    if (closeAfterLaunch_)
-        close();  // the close the teacher asked for during the launch, as any close
+}
+
+// The window closes while a launch waits for the office: the launch goes on
+// unseen, and nothing it does later reaches the window.
+void MenuWindow::abandonLaunch()
+{
+    if (!launching_ || launchAbandoned_)
+        return;
+    launchAbandoned_ = true;
+    if (launchView_)
+        launchView_->abandon();
+    QApplication::restoreOverrideCursor();
+}
+
+void MenuWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (preparing_.joinable())
+        return;
+    // The teacher opens the menu to open a workbook: the office starts now,
+    // unseen and with nothing open, so the first click finds it running.
+    preparingRuns_ = true;
+    preparing_ = std::thread([this] {
+        server_.prepare();
+        preparingRuns_ = false;
+    });
 }
 
 void MenuWindow::setCatalogueButtonsEnabled(bool enabled)
@@ -257,13 +327,9 @@ void MenuWindow::presentMessage(const QString& text)
 
 void MenuWindow::closeEvent(QCloseEvent* event)
 {
+    abandonLaunch();
     if (endingWithoutSaving_) {
         event->accept();
-        return;
-    }
-    if (launching_) {  // the launch still needs the window; it closes when the launch ends
-        closeAfterLaunch_ = true;
-        event->ignore();
         return;
     }
     if (!writeMinimiseOption(settingsFilePath(programFolder_), minimiseOption()).ok())

@@ -14,6 +14,13 @@ inline const QString kMissingWorkbookMessage =
 inline const QString kApplicationNotFoundMessage =
     QStringLiteral("表計算ソフト（LibreOffice Calc）が見つからないか、応答がありませんでした。\n"
                    "LibreOffice Calc がインストールされているか確認して下さい。");
+inline const QString kUnreadableWorkbookMessage = QStringLiteral(
+    "対象のExcelファイルを開けませんでした。ファイルが壊れているか、Excelのファイルではない可能性があります。");
+inline const QString kOfficeEndedMessage = QStringLiteral("表計算ソフト（LibreOffice Calc）が途中で終了しました。\n"
+                                                          "もう一度ボタンを押して下さい。");
+inline const QString kOfficeNotAnsweringMessage =
+    QStringLiteral("表計算ソフト（LibreOffice Calc）から応答がありませんでした。\n"
+                   "LibreOffice Calc を終了してから、もう一度ボタンを押して下さい。");
 inline const QString kSettingsNotSavedMessage =
     QStringLiteral("設定を保存できませんでした。次回は前の設定で起動します。");
 

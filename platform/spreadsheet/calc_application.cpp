@@ -1,5 +1,6 @@
 #include "calc_application.h"
 
+#include "document_lock.h"
 #include "office_process.h"
 #include "uno_connection.h"
 
@@ -16,6 +17,7 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/LockedDocumentRequest.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/OwnLockOnDocumentRequest.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -35,8 +37,11 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/implbase1.hxx>
 
+#include <future>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -47,10 +52,19 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+// The soffice a launch of this program started, and whether it became the
+// office that answers: one that found the user's office running handed over
+// to it and ended, and its end says nothing about that office.
+struct StartedOffice {
+    OfficeProcess process;
+    bool isTheOffice = false;
+};
+
 // What the application object and its Workbooks share.
 struct OfficeSession {
     Reference<css::frame::XDesktop2> desktop;
-    std::optional<OfficeProcess> process;  // the soffice this launch started
+    std::optional<StartedOffice> started;
+    CalcServerOptions options;
     bool visible = false;
 };
 
@@ -130,15 +144,33 @@ bool isWorkbookFilter(const QString& filter)
 
 // Answers the office's questions during a load, so no dialog of the office
 // (text import options, repair, password) waits for a click while the
-// launch waits for the load: every question is turned down. A workbook
-// that another user has open is opened read-only, as the office offers.
-class DeclineEveryQuestion : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+// launch waits for the load: every question is turned down, except the
+// lock of a workbook open elsewhere, answered as the office offers. Another
+// user's lock: read-only. A lock of the user's own login from another
+// machine or office profile: read-only, or for editing when the lock is
+// stale (see document_lock.h).
+class AnswerAsTheOfficeOffers : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
 public:
+    // The request names no document; each load has a handler of its own.
+    explicit AnswerAsTheOfficeOffers(QString path)
+        : path_(std::move(path))
+    {
+    }
+
     void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override
     {
-        const bool lockedByAnother =
-            request->getRequest().isExtractableTo(cppu::UnoType<css::document::LockedDocumentRequest>::get());
+        const css::uno::Any question = request->getRequest();
         const auto continuations = request->getContinuations();
+        css::document::OwnLockOnDocumentRequest ownLock;
+        if (question >>= ownLock) {
+            // Approve opens read-only; Disapprove ignores the own lock.
+            const bool stale = ownLockIsStale(path_);
+            if (stale ? choose<css::task::XInteractionDisapprove>(continuations)
+                      : choose<css::task::XInteractionApprove>(continuations))
+                return;
+        }
+        const bool lockedByAnother =
+            question.isExtractableTo(cppu::UnoType<css::document::LockedDocumentRequest>::get());
         if (lockedByAnother && choose<css::task::XInteractionApprove>(continuations))
             return;
         if (!choose<css::task::XInteractionAbort>(continuations))
@@ -158,6 +190,8 @@ private:
         }
         return false;
     }
+
+    QString path_;
 };
 
 template <typename Value>
@@ -176,13 +210,13 @@ css::beans::PropertyValue loadArgument(const char* name, const Value& value)
 // Hidden only while the application is not shown: the office runs no
 // open-event macro (Workbook_Open) of a document loaded hidden, and a
 // document loaded in its window needs no separate showing.
-css::uno::Sequence<css::beans::PropertyValue> workbookLoadArguments(bool visible)
+css::uno::Sequence<css::beans::PropertyValue> workbookLoadArguments(const QString& path, bool visible)
 {
-    const Reference<css::task::XInteractionHandler> quiet(new DeclineEveryQuestion);
+    const Reference<css::task::XInteractionHandler> answers(new AnswerAsTheOfficeOffers(path));
     css::uno::Sequence<css::beans::PropertyValue> arguments(3);
     arguments.getArray()[0] = loadArgument("Hidden", !visible);
     arguments.getArray()[1] = loadArgument("MacroExecutionMode", css::document::MacroExecMode::ALWAYS_EXECUTE_NO_WARN);
-    arguments.getArray()[2] = loadArgument("InteractionHandler", quiet);
+    arguments.getArray()[2] = loadArgument("InteractionHandler", answers);
     return arguments;
 }
 
@@ -217,16 +251,74 @@ QString fileUrl(const QString& path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-// Runs a UNO step and reports its failure as a spreadsheet failure.
-template <typename Step>
-auto unoStep(const QString& what, Step step) -> decltype(step())
+// True when the soffice this launch started was the office and has ended.
+bool startedOfficeEnded(const std::optional<StartedOffice>& started)
 {
+    return started && started->isTheOffice && !started->process.isRunning();
+}
+
+// Runs an office call on a thread of its own and waits for it at most
+// limit, watching the office this program started: a frozen office must
+// not hold the launch. A call the office never answers is left behind on
+// its thread, which ends when the office answers or goes; so the call takes
+// everything it uses by value. Past the limit throws NoAnswer; when the
+// watched office ends, OfficeEnded at once; else the call's own result or
+// exception.
+template <typename Call>
+auto callWithin(const QString& what, std::chrono::milliseconds limit, const std::optional<StartedOffice>& started,
+                Call call) -> decltype(call())
+{
+    using Value = decltype(call());
+    auto task = std::make_shared<std::packaged_task<Value()>>(std::move(call));
+    std::future<Value> answered = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (answered.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (startedOfficeEnded(started))
+            throw SpreadsheetError(what + QStringLiteral(": the office ended"), SpreadsheetFailure::OfficeEnded);
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw SpreadsheetError(
+                what + QStringLiteral(": no answer within %1 s").arg(std::chrono::duration<double>(limit).count()),
+                SpreadsheetFailure::NoAnswer);
+    }
+    return answered.get();
+}
+
+// Whether the office still answers at all: after a failed call, this tells
+// an office that went away from one that refused.
+bool officeAnswers(const Reference<css::frame::XDesktop2>& desktop, const std::optional<StartedOffice>& started)
+{
+    if (startedOfficeEnded(started))
+        return false;
     try {
-        return step();
-    } catch (const css::uno::Exception& e) {
-        throw SpreadsheetError(what + QStringLiteral(": ") + fromOUString(e.Message));
+        callWithin(QStringLiteral("answer"), kOfficeAnswerLimit, started, [desktop] {
+            Reference<css::lang::XServiceInfo>(desktop, UNO_QUERY_THROW)->getImplementationName();
+        });
+        return true;
+    } catch (const SpreadsheetError& e) {
+        return e.cause() == SpreadsheetFailure::NoAnswer;  // there, but busy: not gone
+    } catch (const css::uno::Exception&) {
+        return false;
     }
 }
+
+// Runs an office call within limit and reports its failure as a
+// spreadsheet failure: OfficeEnded when the office has gone, else cause.
+template <typename Call>
+auto officeCall(const QString& what, std::chrono::milliseconds limit, const std::shared_ptr<OfficeSession>& session,
+                SpreadsheetFailure cause, Call call) -> decltype(call())
+{
+    try {
+        return callWithin(what, limit, session->started, std::move(call));
+    } catch (const css::uno::Exception& e) {
+        if (!officeAnswers(session->desktop, session->started))
+            throw SpreadsheetError(what + QStringLiteral(": the office ended"), SpreadsheetFailure::OfficeEnded);
+        throw SpreadsheetError(what + QStringLiteral(": ") + fromOUString(e.Message), cause);
+    }
+}
+
+// What a load came to.
+enum class Loaded { Workbook, Nothing, NotAWorkbook };
 
 class CalcWorkbooks : public SpreadsheetWorkbooks {
 public:
@@ -237,39 +329,81 @@ public:
 
     void Open(const OpenArguments& arguments) override
     {
-        if (arguments.FileName.isEmpty())
+        const QString path = arguments.FileName;
+        if (path.isEmpty())
             throw SpreadsheetError(QStringLiteral("Open needs FileName"));
-        open(arguments.FileName);
+        if (!QFileInfo(path).isFile())
+            throw SpreadsheetError(QStringLiteral("%1 is not a file").arg(path), SpreadsheetFailure::FileMissing);
+        if (bringForward(path))
+            return;
+        load(path);
     }
 
 private:
-    void open(const QString& path)
+    // A workbook already open in this office comes forward instead of
+    // opening again: two copies of one file would be saved over each other.
+    bool bringForward(const QString& path)
     {
-        unoStep(QStringLiteral("Open %1").arg(path), [&] {
-            // A workbook already open in this office comes forward instead
-            // of opening again: two copies of one file would be saved over
-            // each other.
-            if (Reference<css::lang::XComponent> open = findOpenDocument(session_->desktop, path); open.is()) {
-                if (session_->visible)
-                    showDocument(open);
-                return;
-            }
-            Reference<css::frame::XComponentLoader> loader(session_->desktop, UNO_QUERY_THROW);
-            Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
-                toOUString(fileUrl(path)), rtl::OUString("_blank"), 0, workbookLoadArguments(session_->visible));
-            if (!document.is())
-                throw SpreadsheetError(QStringLiteral("the office could not open %1").arg(path));
-            if (!isSpreadsheet(document) || !isWorkbookFilter(filterOf(document))) {
-                closeDocument(document);
-                throw SpreadsheetError(QStringLiteral("%1 is not a spreadsheet").arg(path));
-            }
-            if (session_->visible)
-                showDocument(document);
-        });
+        const auto session = session_;
+        return officeCall(QStringLiteral("bring %1 forward").arg(path), session->options.callTimeLimit, session,
+                          SpreadsheetFailure::Failed, [session, path] {
+                              Reference<css::lang::XComponent> open = findOpenDocument(session->desktop, path);
+                              if (!open.is())
+                                  return false;
+                              if (session->visible)
+                                  showDocument(open);
+                              return true;
+                          });
+    }
+
+    void load(const QString& path)
+    {
+        const auto session = session_;
+        const Loaded loaded =
+            officeCall(QStringLiteral("Open %1").arg(path), session->options.openTimeLimit, session,
+                       SpreadsheetFailure::NotAWorkbook, [session, path] {
+                           Reference<css::frame::XComponentLoader> loader(session->desktop, UNO_QUERY_THROW);
+                           Reference<css::lang::XComponent> document =
+                               loader->loadComponentFromURL(toOUString(fileUrl(path)), rtl::OUString("_blank"), 0,
+                                                            workbookLoadArguments(path, session->visible));
+                           if (!document.is())
+                               return Loaded::Nothing;
+                           // Any file at all opens in Calc through the text import;
+                           // that is not the workbook.
+                           if (!isSpreadsheet(document) || !isWorkbookFilter(filterOf(document))) {
+                               closeDocument(document);
+                               return Loaded::NotAWorkbook;
+                           }
+                           if (session->visible)
+                               showDocument(document);
+                           return Loaded::Workbook;
+                       });
+        if (loaded == Loaded::Workbook)
+            return;
+        if (loaded == Loaded::Nothing && !officeAnswers(session->desktop, session->started))
+            throw SpreadsheetError(QStringLiteral("the office ended while loading %1").arg(path),
+                                   SpreadsheetFailure::OfficeEnded);
+        throw SpreadsheetError(QStringLiteral("the office could not read %1 as a workbook").arg(path),
+                               SpreadsheetFailure::NotAWorkbook);
     }
 
     std::shared_ptr<OfficeSession> session_;
 };
+
+// Ends the office when this program started it and nothing is open in it:
+// the user's own office and documents are never touched, and a document
+// with unsaved changes would make terminate ask and block.
+void quitIfIdle(const std::shared_ptr<OfficeSession>& session)
+{
+    if (!session->started || !session->started->process.isRunning())
+        return;
+    officeCall(QStringLiteral("quit"), session->options.callTimeLimit, session, SpreadsheetFailure::Failed, [session] {
+        Reference<css::container::XEnumeration> components = session->desktop->getComponents()->createEnumeration();
+        if (components->hasMoreElements())
+            return;
+        session->desktop->terminate();
+    });
+}
 
 class CalcApplication : public SpreadsheetApplication {
 public:
@@ -285,21 +419,7 @@ public:
 
     SpreadsheetWorkbooks& Workbooks() override { return workbooks_; }
 
-    // Ends the office only when this program started it and nothing is open
-    // in it: the user's own office and documents are never touched, and a
-    // document with unsaved changes would make terminate ask and block.
-    void quit() override
-    {
-        if (!session_->process || !session_->process->isRunning())
-            return;
-        unoStep(QStringLiteral("quit"), [&] {
-            Reference<css::container::XEnumeration> components =
-                session_->desktop->getComponents()->createEnumeration();
-            if (components->hasMoreElements())
-                return;
-            session_->desktop->terminate();
-        });
-    }
+    void quit() override { quitIfIdle(session_); }
 
 private:
     std::shared_ptr<OfficeSession> session_;
@@ -314,29 +434,44 @@ namespace {
 // soffice a launch of this program started, if any.
 struct OfficeConnection {
     Reference<css::frame::XDesktop2> desktop;
-    std::optional<OfficeProcess> process;
+    std::optional<StartedOffice> started;
+    bool usedByALaunch = false;
 };
 
 // One connection for the program's life, per office (program and options):
 // later launches reuse it while the office answers, instead of starting an
 // soffice for every click that finds the running office, hands over and
-// ends (most of a launch's time when the office already runs).
+// ends (most of a launch's time when the office already runs). One start at
+// a time per office: a click during the background start waits for it
+// instead of starting a second soffice.
 class ConnectionKeeper {
 public:
+    // The kept connection while its office answers; empty when there is none
+    // or its office has gone. Throws NoAnswer for an office that is there
+    // but does not answer (frozen): starting another would hand over to it.
     std::optional<OfficeConnection> take(const QString& key)
     {
-        std::lock_guard lock(mutex_);
-        const auto found = connections_.find(key);
-        if (found == connections_.end())
-            return std::nullopt;
-        OfficeConnection connection = found->second;
-        try {
-            Reference<css::lang::XServiceInfo>(connection.desktop, UNO_QUERY_THROW)->getImplementationName();
-            return connection;
-        } catch (const css::uno::Exception&) {
-            connections_.erase(found);  // the office has gone; the caller connects anew
-            return std::nullopt;
+        std::optional<OfficeConnection> connection;
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = connections_.find(key);
+            if (found == connections_.end())
+                return std::nullopt;
+            connection = found->second;
         }
+        try {
+            const Reference<css::frame::XDesktop2> desktop = connection->desktop;
+            callWithin(QStringLiteral("connect"), kOfficeAnswerLimit, connection->started, [desktop] {
+                Reference<css::lang::XServiceInfo>(desktop, UNO_QUERY_THROW)->getImplementationName();
+            });
+            return connection;
+        } catch (const SpreadsheetError& e) {
+            if (e.cause() == SpreadsheetFailure::NoAnswer)
+                throw SpreadsheetStartError(e.message(), SpreadsheetFailure::NoAnswer);
+        } catch (const css::uno::Exception&) {
+        }
+        forget(key);  // the office has gone; the caller connects anew
+        return std::nullopt;
     }
 
     void keep(const QString& key, const OfficeConnection& connection)
@@ -345,9 +480,23 @@ public:
         connections_[key] = connection;
     }
 
+    void forget(const QString& key)
+    {
+        std::lock_guard lock(mutex_);
+        connections_.erase(key);
+    }
+
+    // Held while a connection for key is looked up or made.
+    std::mutex& startingLock(const QString& key)
+    {
+        std::lock_guard lock(mutex_);
+        return starting_[key];
+    }
+
 private:
     std::mutex mutex_;
     std::map<QString, OfficeConnection> connections_;
+    std::map<QString, std::mutex> starting_;
 };
 
 ConnectionKeeper& connectionKeeper()
@@ -373,45 +522,72 @@ void useRemote(OfficeConnection& connection, const Reference<css::uno::XComponen
     }
 }
 
+// Keeps trying while the started soffice runs, and once after it ended: an
+// soffice that handed over to the user's running office ends after that
+// office listens on the pipe, so the one more try connects; an office that
+// died answers no more.
+std::function<bool()> whileStarting(const OfficeProcess& process)
+{
+    auto triedAfterEnd = std::make_shared<bool>(false);
+    return [process, triedAfterEnd] {
+        if (process.isRunning())
+            return true;
+        return !std::exchange(*triedAfterEnd, true);
+    };
+}
+
 OfficeConnection connectToNewOffice(const QString& program, const CalcServerOptions& options, const QString& pipeName)
 {
     Reference<css::uno::XComponentContext> local = localUnoContext(options.programFolder);
-    OfficeConnection connection;
-    connection.process = OfficeProcess::start(program, pipeName, options.extraArguments);
-    if (!connection.process)
+    std::optional<OfficeProcess> process = OfficeProcess::start(program, pipeName, options.extraArguments);
+    if (!process)
         throw SpreadsheetStartError(QStringLiteral("%1 could not be started").arg(program));
 
     Reference<css::uno::XComponentContext> remote;
     try {
-        remote = connectToOffice(local, pipeName, options.answerTimeLimit);
+        remote = connectToOffice(local, pipeName, options.answerTimeLimit, whileStarting(*process));
     } catch (const css::uno::Exception& e) {
-        connection.process->kill();
+        process->kill();
         throw SpreadsheetStartError(QStringLiteral("no connection to LibreOffice: ") + fromOUString(e.Message));
     } catch (const SpreadsheetStartError&) {
         // the pipe was taken by someone else, or nobody answered on it
-        connection.process->kill();
+        process->kill();
         throw;
     }
     if (!remote.is()) {
         // An office that answers after the launch gave up would only confuse.
-        connection.process->kill();
+        process->kill();
+        if (!process->isRunning())
+            throw SpreadsheetStartError(QStringLiteral("LibreOffice ended before it answered"),
+                                        SpreadsheetFailure::OfficeEnded);
         throw SpreadsheetStartError(QStringLiteral("LibreOffice did not answer within %1 s")
-                                        .arg(std::chrono::duration<double>(options.answerTimeLimit).count()));
+                                        .arg(std::chrono::duration<double>(options.answerTimeLimit).count()),
+                                    SpreadsheetFailure::NoAnswer);
     }
+    OfficeConnection connection;
+    connection.started = StartedOffice{*process, process->isRunning()};
     useRemote(connection, remote);
     return connection;
 }
 
-}  // namespace
-
-std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOptions& options)
+QString officeProgram(const CalcServerOptions& options)
 {
-    const QString program =
-        options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
+    return options.officeProgram.isEmpty() ? options.programFolder + QStringLiteral("/soffice") : options.officeProgram;
+}
+
+QString connectionKey(const CalcServerOptions& options)
+{
+    return officeProgram(options) + QLatin1Char('\n') + options.extraArguments.join(QLatin1Char('\n'));
+}
+
+// The kept connection, or a new one to an office started for it.
+OfficeConnection reachOffice(const CalcServerOptions& options, bool forALaunch)
+{
+    const QString program = officeProgram(options);
     if (!QFileInfo(program).isExecutable())
         throw SpreadsheetStartError(QStringLiteral("LibreOffice is not installed (%1 is missing)").arg(program));
-
-    const QString key = program + QLatin1Char('\n') + options.extraArguments.join(QLatin1Char('\n'));
+    const QString key = connectionKey(options);
+    std::lock_guard starting(connectionKeeper().startingLock(key));
     std::optional<OfficeConnection> connection = connectionKeeper().take(key);
     if (!connection) {
         // A name of its own for every office start, known only to this
@@ -420,12 +596,59 @@ std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOp
         // the soffice started here hands over to it, and it listens on the
         // new name too.
         connection = connectToNewOffice(program, options, OfficeProcess::uniquePipeName());
-        connectionKeeper().keep(key, *connection);
+    }
+    connection->usedByALaunch = connection->usedByALaunch || forALaunch;
+    connectionKeeper().keep(key, *connection);
+    return *connection;
+}
+
+}  // namespace
+
+std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOptions& options)
+{
+    const OfficeConnection connection = reachOffice(options, true);
+    auto session = std::make_shared<OfficeSession>();
+    session->desktop = connection.desktop;
+    session->started = connection.started;
+    session->options = options;
+    return std::make_unique<CalcApplication>(session);
+}
+
+void prepareCalcApplication(const CalcServerOptions& options)
+{
+    try {
+        reachOffice(options, false);
+    } catch (const SpreadsheetError&) {
+        // the first launch meets the failure again and reports it
+    }
+}
+
+void endUnusedCalcApplication(const CalcServerOptions& options)
+{
+    const QString key = connectionKey(options);
+    std::optional<OfficeConnection> connection;
+    {
+        std::unique_lock starting(connectionKeeper().startingLock(key), std::try_to_lock);
+        if (!starting.owns_lock())
+            return;  // a start or a launch is under way
+        try {
+            connection = connectionKeeper().take(key);
+        } catch (const SpreadsheetError&) {
+            return;
+        }
+        if (!connection || connection->usedByALaunch)
+            return;
+        connectionKeeper().forget(key);
     }
     auto session = std::make_shared<OfficeSession>();
     session->desktop = connection->desktop;
-    session->process = connection->process;
-    return std::make_unique<CalcApplication>(session);
+    session->started = connection->started;
+    session->options = options;
+    try {
+        quitIfIdle(session);
+    } catch (const SpreadsheetError&) {
+        // an office that does not answer now is left as it is
+    }
 }
 
 CalcServer::CalcServer(CalcServerOptions options)
@@ -436,6 +659,16 @@ CalcServer::CalcServer(CalcServerOptions options)
 std::unique_ptr<SpreadsheetApplication> CalcServer::createApplication()
 {
     return createCalcApplication(options_);
+}
+
+void CalcServer::prepare()
+{
+    prepareCalcApplication(options_);
+}
+
+void CalcServer::endUnusedPrepared()
+{
+    endUnusedCalcApplication(options_);
 }
 
 }  // namespace platform

@@ -30,18 +30,36 @@ struct CalcServerOptions {
     QStringList extraArguments;
     // How long the office may take to answer on its pipe.
     std::chrono::milliseconds answerTimeLimit{std::chrono::seconds(60)};
+    // How long a workbook may take to load, and any other office call
+    // (bring forward, show, quit) to answer: a frozen office must not hold
+    // a launch for good.
+    std::chrono::milliseconds openTimeLimit{std::chrono::seconds(120)};
+    std::chrono::milliseconds callTimeLimit{std::chrono::seconds(20)};
 };
 
 // Finds (or starts) the office and connects to it. Throws
-// SpreadsheetStartError when the office is missing or does not answer
-// within the time limit.
+// SpreadsheetStartError when the office is missing, ends before it answers
+// (the soffice started here is watched) or does not answer within the time
+// limit.
 std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOptions& options);
+
+// Finds or starts the office and keeps the connection for the next
+// createCalcApplication with these options; started as a launch starts it
+// (--nodefault: nothing shown, no document). Failures are left for the
+// launch.
+void prepareCalcApplication(const CalcServerOptions& options);
+
+// Ends the office prepareCalcApplication started when no launch has used it
+// and nothing is open in it.
+void endUnusedCalcApplication(const CalcServerOptions& options);
 
 // The server whose applications are createCalcApplication(options).
 class CalcServer : public SpreadsheetServer {
 public:
     explicit CalcServer(CalcServerOptions options = {});
     std::unique_ptr<SpreadsheetApplication> createApplication() override;
+    void prepare() override;
+    void endUnusedPrepared() override;
 
 private:
     CalcServerOptions options_;

@@ -1,6 +1,8 @@
 #include "office_process.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -36,6 +38,12 @@ QStringList officeArguments(const QString& pipeName, const QStringList& extraArg
     + extraArguments;
 }
 
+QString officeWorkingFolder()
+{
+    const QString home = QDir::homePath();
+    return QFileInfo(home).isDir() ? home : QDir::rootPath();
+}
+
 QStringList officeEnvironment(const QStringList& launcherEnvironment)
 {
     QProcessEnvironment environment;
@@ -62,6 +70,7 @@ std::optional<OfficeProcess> OfficeProcess::start(const QString& program, const 
     process.setProgram(program);
     process.setArguments(officeArguments(pipeName, extraArguments));
     process.setEnvironment(officeEnvironment(QProcessEnvironment::systemEnvironment().toStringList()));
+    process.setWorkingDirectory(officeWorkingFolder());
     // The office must not hold the launcher's output open (a test runner
     // would wait for it), nor read its input.
     process.setStandardInputFile(QProcess::nullDevice());

@@ -12,7 +12,9 @@ class OfficeProcess {
 public:
     // Starts program with the accept argument for pipeName and extraArguments,
     // detached and without a shell, its output thrown away, under a UTF-8
-    // locale. Empty when the program cannot be started.
+    // locale, in the user's home folder: an office that ran in the
+    // launcher's folder would keep a kit on a USB stick busy for as long as
+    // it runs. Empty when the program cannot be started.
     static std::optional<OfficeProcess> start(const QString& program, const QString& pipeName,
                                               const QStringList& extraArguments);
 
@@ -44,6 +46,9 @@ private:
 
 // The arguments an office gets to listen on pipeName.
 QStringList officeArguments(const QString& pipeName, const QStringList& extraArguments);
+
+// The folder the office runs in: the user's home folder, or / without one.
+QString officeWorkingFolder();
 
 // The environment for the office: the launcher's, with a UTF-8 locale when
 // the launcher's own is not (under the C locale Japanese paths fail).

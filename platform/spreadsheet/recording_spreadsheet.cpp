@@ -1,6 +1,7 @@
 #include "recording_spreadsheet.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -46,10 +47,10 @@ std::unique_ptr<SpreadsheetApplication> RecordingSpreadsheetServer::createApplic
     return std::make_unique<RecordingApplication>(*this);
 }
 
-void RecordingSpreadsheetServer::failAt(SpreadsheetCall::Kind kind)
+void RecordingSpreadsheetServer::failAt(SpreadsheetCall::Kind kind, SpreadsheetFailure cause)
 {
     std::lock_guard lock(mutex_);
-    failures_.push_back(kind);
+    failures_.emplace_back(kind, cause);
 }
 
 std::vector<SpreadsheetCall> RecordingSpreadsheetServer::calls() const
@@ -60,21 +61,23 @@ std::vector<SpreadsheetCall> RecordingSpreadsheetServer::calls() const
 
 void RecordingSpreadsheetServer::record(const SpreadsheetCall& call)
 {
-    bool fail = false;
+    std::optional<SpreadsheetFailure> cause;
     {
         std::lock_guard lock(mutex_);
         calls_.push_back(call);
-        const auto armed = std::find(failures_.begin(), failures_.end(), call.kind);
-        fail = armed != failures_.end();
-        if (fail)
+        const auto armed = std::find_if(failures_.begin(), failures_.end(),
+                                        [&](const auto& failure) { return failure.first == call.kind; });
+        if (armed != failures_.end()) {
+            cause = armed->second;
             failures_.erase(armed);
+        }
     }
-    if (!fail)
+    if (!cause)
         return;
     const QString message = QStringLiteral("told to fail at ") + call.toString();
     if (call.kind == SpreadsheetCall::Kind::Create)
-        throw SpreadsheetStartError(message);
-    throw SpreadsheetError(message);
+        throw SpreadsheetStartError(message, *cause);
+    throw SpreadsheetError(message, *cause);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -38,10 +39,10 @@ class RecordingSpreadsheetServer : public SpreadsheetServer {
 public:
     std::unique_ptr<SpreadsheetApplication> createApplication() override;
 
-    // The next step of this kind is recorded, then throws:
+    // The next step of this kind is recorded, then throws with cause:
     // SpreadsheetStartError for Create, SpreadsheetError else. Each call
     // arms one failure.
-    void failAt(SpreadsheetCall::Kind kind);
+    void failAt(SpreadsheetCall::Kind kind, SpreadsheetFailure cause = SpreadsheetFailure::Failed);
 
     std::vector<SpreadsheetCall> calls() const;
 
@@ -51,7 +52,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<SpreadsheetCall> calls_;
-    std::vector<SpreadsheetCall::Kind> failures_;
+    std::vector<std::pair<SpreadsheetCall::Kind, SpreadsheetFailure>> failures_;
 };
 
 }  // namespace platform

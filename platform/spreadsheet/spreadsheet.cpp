@@ -2,8 +2,9 @@
 
 namespace platform {
 
-SpreadsheetError::SpreadsheetError(const QString& message)
-    : std::runtime_error(message.toStdString())
+SpreadsheetError::SpreadsheetError(const QString& message, SpreadsheetFailure cause)
+    : std::runtime_error(message.toStdString()),
+      cause_(cause)
 {
 }
 

@@ -12,11 +12,24 @@
 
 namespace platform {
 
-// Any failure of an office call: the office refused, failed or went away.
+// Why an office call failed, as far as the back end can tell.
+enum class SpreadsheetFailure {
+    Failed,  // the office refused, or anything not named below
+    FileMissing,  // no regular file at the workbook's path
+    NotAWorkbook,  // the office could not read the file as a workbook
+    OfficeEnded,  // the office ended before it answered
+    NoAnswer,  // the office did not answer within the call's time limit
+};
+
+// Any failure of an office call.
 class SpreadsheetError : public std::runtime_error {
 public:
-    explicit SpreadsheetError(const QString& message);
+    explicit SpreadsheetError(const QString& message, SpreadsheetFailure cause = SpreadsheetFailure::Failed);
     QString message() const;
+    SpreadsheetFailure cause() const { return cause_; }
+
+private:
+    SpreadsheetFailure cause_;
 };
 
 // The application cannot be had: the office is not installed, or does not
@@ -55,6 +68,14 @@ public:
     virtual ~SpreadsheetServer() = default;
     // Throws SpreadsheetStartError when there is no application to be had.
     virtual std::unique_ptr<SpreadsheetApplication> createApplication() = 0;
+
+    // Finds or starts the application ahead of the first creation, with
+    // nothing shown and nothing open, so that creation finds it running. A
+    // failure is left for the creation to meet and report.
+    virtual void prepare() {}
+    // Ends what prepare() started when no creation has used it since and
+    // nothing is open in it; an application a launch used is left alone.
+    virtual void endUnusedPrepared() {}
 };
 
 // A server whose every creation fails with reason: what a program has when

@@ -106,13 +106,16 @@ Reference<css::uno::XComponentContext> resolveWithin(const Reference<css::bridge
 }  // namespace
 
 Reference<css::uno::XComponentContext> connectToOffice(const Reference<css::uno::XComponentContext>& local,
-                                                       const QString& pipeName, std::chrono::milliseconds timeLimit)
+                                                       const QString& pipeName, std::chrono::milliseconds timeLimit,
+                                                       const std::function<bool()>& keepTrying)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeLimit;
     const rtl::OUString url =
         toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
     Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
     for (;;) {
+        if (keepTrying && !keepTrying())
+            return {};
         const PipeEntry entry = pipeEntry(pipeName);
         if (entry == PipeEntry::Foreign)
             throw SpreadsheetStartError(

@@ -17,6 +17,7 @@
 #include <rtl/ustring.hxx>
 
 #include <chrono>
+#include <functional>
 
 namespace platform {
 
@@ -37,13 +38,15 @@ QString officePipePath(const QString& pipeName);
 inline constexpr std::chrono::seconds kOfficeAnswerLimit{5};
 
 // The office's component context on pipeName, trying until timeLimit has
-// passed (once when it is zero); empty when nobody answered by then. Only a
+// passed (once when it is zero); empty when nobody answered by then, or at
+// once when keepTrying, asked before every try, says no. Only a
 // socket of this user's is connected to: anything else at the pipe's path
 // (another user's socket, a link, a file) throws SpreadsheetStartError at
 // once, and so does a listener that takes the connection but gives no
 // answer within kOfficeAnswerLimit.
 com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>
 connectToOffice(const com::sun::star::uno::Reference<com::sun::star::uno::XComponentContext>& local,
-                const QString& pipeName, std::chrono::milliseconds timeLimit);
+                const QString& pipeName, std::chrono::milliseconds timeLimit,
+                const std::function<bool()>& keepTrying = {});
 
 }  // namespace platform

@@ -21,14 +21,30 @@ public:
         return option_;
     }
     void minimiseMenuWindow() override { events << QStringLiteral("minimise"); }
-    void showMissingWorkbookMessage() override { events << QStringLiteral("message: missing workbook"); }
-    void showApplicationNotFoundMessage() override { events << QStringLiteral("message: application not found"); }
+    void showProblem(menupad::LaunchProblem problem) override { events << QStringLiteral("message: ") + name(problem); }
 
     bool minimised() const { return events.contains(QStringLiteral("minimise")); }
 
     QStringList events;
 
 private:
+    static QString name(menupad::LaunchProblem problem)
+    {
+        switch (problem) {
+        case menupad::LaunchProblem::MissingWorkbook:
+            return QStringLiteral("missing workbook");
+        case menupad::LaunchProblem::UnreadableWorkbook:
+            return QStringLiteral("unreadable workbook");
+        case menupad::LaunchProblem::OfficeEnded:
+            return QStringLiteral("office ended");
+        case menupad::LaunchProblem::OfficeNotAnswering:
+            return QStringLiteral("office not answering");
+        case menupad::LaunchProblem::ApplicationNotFound:
+            break;
+        }
+        return QStringLiteral("application not found");
+    }
+
     int option_;
 };
 

@@ -262,9 +262,10 @@ TEST_F(MenuWindowTest, AFailedLaunchShowsTheMessageWithTheWindowLeftAsItWas)
     EXPECT_EQ(server.calls().back(), SpreadsheetCall::quit());
 }
 
-TEST_F(MenuWindowTest, WhileALaunchRunsClicksAreRefusedVisiblyAndACloseWaitsForItsEnd)
+TEST_F(MenuWindowTest, WhileALaunchRunsClicksAreRefusedVisiblyAndACloseClosesAtOnce)
 {
     HeldServer slow(server);
+    server.failAt(SpreadsheetCall::Kind::Open);  // the launch ends on a message no one is to see
     MenuWindow busy(folder.path(), slow);
     busy.setMessagePresenter([this](const QString& text) { messages << text; });
     busy.show();
@@ -278,27 +279,72 @@ TEST_F(MenuWindowTest, WhileALaunchRunsClicksAreRefusedVisiblyAndACloseWaitsForI
     for (const CatalogueEntry& entry : catalogue())
         EXPECT_FALSE(busy.catalogueButton(entry.buttonName())->isEnabled()) << entry.button;
     QTest::mouseClick(busy.catalogueButton(QStringLiteral("tokei2")), Qt::LeftButton);
-    EXPECT_FALSE(busy.close());
-    EXPECT_TRUE(busy.isVisible());
-    EXPECT_FALSE(QFile::exists(settingsFilePath(folder.path()))) << "written before the launch ended";
     // The window's thread is free: events are handled while the launch waits.
     bool painted = false;
     QTimer::singleShot(0, [&] { painted = true; });
     QTest::qWait(50);
     EXPECT_TRUE(painted);
+
+    // The close button works during the launch, as any close.
+    EXPECT_TRUE(busy.close());
+    EXPECT_FALSE(busy.isVisible());
+    EXPECT_EQ(readBytes(settingsFilePath(folder.path())), QByteArray(" 2 \r\n"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
     slow.release();
     ASSERT_TRUE(finished.wait(10000));
     QTest::qWait(100);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(busy.isLaunching());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(messages.isEmpty()) << "the closed window showed the launch's message";
     EXPECT_EQ(count(server.calls(), SpreadsheetCall::create()), 1);
     EXPECT_TRUE(
         contains(server.calls(), SpreadsheetCall::open(folder.filePath(QStringLiteral("時計の学習１(vba).xls")))));
-    // The close asked for during the launch, carried out as any close.
-    EXPECT_FALSE(busy.isVisible());
-    EXPECT_EQ(readBytes(settingsFilePath(folder.path())), QByteArray(" 2 \r\n"));
-    EXPECT_TRUE(busy.catalogueButton(QStringLiteral("tokei2"))->isEnabled());
+}
+
+TEST_F(MenuWindowTest, AfterALaunchTheFocusIsBackOnTheButtonThatLaunchedSoSpaceLaunchesAgain)
+{
+    window->showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->setMinimiseOption(0);
+    QPushButton* button = window->catalogueButton(QStringLiteral("hiki10"));
+    button->setFocus(Qt::OtherFocusReason);
+    for (bool opens : {true, false, true}) {
+        SCOPED_TRACE(opens ? "opened" : "failed with a message");
+        if (!opens)
+            server.failAt(SpreadsheetCall::Kind::Open);
+        QSignalSpy finished(window.get(), &MenuWindow::launchFinished);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_TRUE(finished.wait(10000)) << "Space did not launch";
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+    EXPECT_EQ(count(server.calls(), SpreadsheetCall::create()), 3);
+    EXPECT_EQ(window->minimiseOption(), 0) << "a Space ticked the option";
+}
+
+TEST_F(MenuWindowTest, ReturnAndEnterPressTheFocusedCatalogueButton)
+{
+    window->showCentred();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* button;
+        const char* workbook;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, "bingo", "bingo.xls"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "kuku40", "九九40.xls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        QPushButton* button = window->catalogueButton(QString::fromUtf8(c.button));
+        button->setFocus(Qt::OtherFocusReason);
+        QSignalSpy finished(window.get(), &MenuWindow::launchFinished);
+        QTest::keyClick(button, c.key, c.modifiers);
+        ASSERT_TRUE(finished.wait(5000)) << "the key did not press the button";
+        EXPECT_EQ(server.calls().back(), SpreadsheetCall::open(folder.filePath(QString::fromUtf8(c.workbook))));
+    }
 }
 
 TEST_F(MenuWindowTest, AfterALaunchTheButtonsTakeClicksAgainAndTheWindowStaysOpen)
