@@ -163,9 +163,17 @@ QString EditorWindow::text2() const
     return fileText_->toPlainText();
 }
 
+bool EditorWindow::folderStillShown()
+{
+    return sheetwork_ui::folderStillShown({driveList_, folderList_, fileList_}, this, services_.messages);
+}
+
 void EditorWindow::load(const QString& fileName)
 {
-    const worksheet::Result<worksheet::FileText> loaded = worksheet::loadIntoPrintBuffer(dataFolder(), fileName);
+    if (!folderStillShown())
+        return;
+    const worksheet::Result<worksheet::FileText> loaded =
+        worksheet::loadIntoPrintBuffer(dataFolder(), fileName, shuffleHost_->workingFolder());
     if (!loaded.ok()) {
         // Both boxes keep what they showed, so a later save cannot put an
         // old text under the name of the file that failed to load.
@@ -180,7 +188,8 @@ void EditorWindow::load(const QString& fileName)
 
 void EditorWindow::shuffleCommand()
 {
-    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok())
+    // A folder gone before or during the run is told as such, not as data not loaded.
+    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok() && folderStillShown())
         services_.messages.inform(this, shuffle::kEditorShuffleFailure);
 }
 
@@ -194,6 +203,8 @@ void EditorWindow::saveCommand()
         services_.messages.inform(this, kSaveFailure);
         return;
     }
+    if (!folderStillShown())
+        return;
     if (const worksheet::Status saved =
             worksheet::writeText(target, text2(), worksheet::OnUnrepresentable::Refuse, fileEncoding_);
         !saved.ok()) {
@@ -209,6 +220,8 @@ void EditorWindow::deleteCommand()
     const QString name = fileName_->text();
     const QString target = worksheet::joinPath(dataFolder(), name);
     if (!services_.messages.ask(this, kDeleteQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
+        return;
+    if (!folderStillShown())
         return;
     if (name.isEmpty() || !worksheet::deleteFile(target).ok()) {
         services_.messages.inform(this, kDeleteFailure);
