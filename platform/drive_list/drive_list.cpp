@@ -183,6 +183,11 @@ QString FolderListBox::path() const
     return path_;
 }
 
+std::optional<FolderIdentity> FolderListBox::shownFolder() const
+{
+    return shownFolder_;
+}
+
 QString FolderListBox::entryPath(int row) const
 {
     const QListWidgetItem* entry = item(row);
@@ -192,6 +197,8 @@ QString FolderListBox::entryPath(int row) const
 bool FolderListBox::setPath(const QString& requested)
 {
     const QString folder = QDir::cleanPath(QDir(requested).absolutePath());
+    // Taken before the listing, so that it is never of a folder mounted later.
+    const std::optional<FolderIdentity> identity = folderIdentity(folder);
     const std::optional<QStringList> subFolders = QFileInfo(folder).isDir() ? readSubFolders(folder) : std::nullopt;
     if (!subFolders) {
         emit folderUnavailable(folder);
@@ -221,6 +228,7 @@ bool FolderListBox::setPath(const QString& requested)
     scrollToItem(item(current), QAbstractItemView::EnsureVisible);
 
     path_ = folder;
+    shownFolder_ = identity;
     emit pathChanged(folder);
     return true;
 }

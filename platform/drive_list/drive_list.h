@@ -6,6 +6,8 @@
 
 #include "volumes.h"
 
+#include "platform/regular_files/regular_files.h"
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QString>
@@ -41,6 +43,9 @@ class FolderListBox : public QListWidget {
 public:
     explicit FolderListBox(QWidget* parent = nullptr);
     QString path() const;
+    // The identity of the folder at path() when the list showed it; a write
+    // into path() checks that it is still that folder.
+    std::optional<FolderIdentity> shownFolder() const;
     // Opens path; false (and the list unchanged) when it cannot be read.
     bool setPath(const QString& path);
     // The folder an entry stands for (ancestors first, then sub-folders).
@@ -56,6 +61,7 @@ protected:
 private:
     void openEntry(QListWidgetItem* item);
     QString path_;
+    std::optional<FolderIdentity> shownFolder_;
 };
 
 class FileListBox : public QListWidget {

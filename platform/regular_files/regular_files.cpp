@@ -1,5 +1,6 @@
 #include "regular_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -167,7 +168,7 @@ Result<QByteArray, FileFailure> readRegularFile(const QString& path, qint64 maxB
     return bytes;
 }
 
-Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink)
+Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink, AtUnwritable atUnwritable)
 {
     const QByteArray native = nativePath(path);
     struct stat old {};
@@ -183,14 +184,15 @@ Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink)
     }
     if (!S_ISREG(old.st_mode))
         return notRegular(old.st_mode);
-    if (::access(native.constData(), W_OK) != 0)
+    if (atUnwritable == AtUnwritable::Refuse && ::access(native.constData(), W_OK) != 0)
         return failure(Kind::Unwritable, errno);
     return {};
 }
 
-Status<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes, AtLink atLink)
+Status<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes, AtLink atLink,
+                                       AtUnwritable atUnwritable)
 {
-    if (Status<FileFailure> replaceable = checkReplaceable(path, atLink); !replaceable.ok())
+    if (Status<FileFailure> replaceable = checkReplaceable(path, atLink, atUnwritable); !replaceable.ok())
         return replaceable;
     Result<std::unique_ptr<ReplacementFile>, FileFailure> created = ReplacementFile::create(path);
     if (!created.ok())
@@ -349,6 +351,26 @@ bool entryExists(const QString& path)
 bool folderWritable(const QString& folder)
 {
     return ::access(nativePath(folder).constData(), W_OK | X_OK) == 0;
+}
+
+bool mayReplaceInFolder(const QString& folder, const QString& name)
+{
+    const QByteArray native = nativePath(folder);
+    struct stat entry {};
+    if (!folderWritable(folder) || ::stat(native.constData(), &entry) != 0)
+        return false;
+    if (!(entry.st_mode & S_ISVTX) || ::geteuid() == 0 || ::geteuid() == entry.st_uid)
+        return true;
+    struct stat file {};
+    return ::lstat(nativePath(QDir(folder).filePath(name)).constData(), &file) != 0 || file.st_uid == ::geteuid();
+}
+
+std::optional<FolderIdentity> folderIdentity(const QString& folder)
+{
+    struct stat entry {};
+    if (::stat(nativePath(folder).constData(), &entry) != 0 || !S_ISDIR(entry.st_mode))
+        return std::nullopt;
+    return FolderIdentity{entry.st_dev, entry.st_ino};
 }
 
 bool sameFile(const QString& first, const QString& second)

@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -39,17 +41,27 @@ enum class AtLink {
     Refuse,  // NotRegular, nothing written
 };
 
+// What replaceRegularFile does with a regular file this process may not
+// write. Putting a new file in its place takes only the folder's write
+// permission, so whether to is the caller's choice.
+enum class AtUnwritable {
+    Refuse,  // Unwritable, nothing written: a teacher's read-only file stays
+    Replace,  // replaced all the same: a working file another user of a shared folder left
+};
+
 // Replaces path with bytes. A path that exists and is neither a regular file
 // nor a link is refused (NotRegular); so is a regular file without write
-// permission (Unwritable). A new file gets the permissions a plain create
-// would give; a replaced regular file keeps its own.
+// permission (Unwritable), unless AtUnwritable::Replace. A new file gets the
+// permissions a plain create would give; a replaced regular file keeps its own.
 [[nodiscard]] Status<FileFailure> replaceRegularFile(const QString& path, const QByteArray& bytes,
-                                                     AtLink atLink = AtLink::ReplaceLink);
+                                                     AtLink atLink = AtLink::ReplaceLink,
+                                                     AtUnwritable atUnwritable = AtUnwritable::Refuse);
 
 // What replaceRegularFile refuses before writing anything: an existing path
 // that is not a regular file (or, with Refuse, a link), a regular file
-// without write permission.
-[[nodiscard]] Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink);
+// without write permission (with AtUnwritable::Refuse).
+[[nodiscard]] Status<FileFailure> checkReplaceable(const QString& path, AtLink atLink,
+                                                   AtUnwritable atUnwritable = AtUnwritable::Refuse);
 
 // The name of a file made beside its target and renamed over it when
 // whole: ".kit-" and eight random letters or digits, hidden, without an
@@ -96,6 +108,23 @@ bool entryExists(const QString& path);
 // Whether this process may make files in the folder (a read-only medium
 // counts as not, for root too).
 bool folderWritable(const QString& folder);
+
+// Whether this process may put a new file named `name` in the folder, in
+// place of what is there: it may make files in the folder, and where the
+// folder's sticky bit keeps each user's files to that user (and the
+// folder's owner), no file of another user has the name.
+bool mayReplaceInFolder(const QString& folder, const QString& name);
+
+// A folder as the system knows it, whatever path reaches it: a USB stick
+// unmounted under a path leaves there the folder it was mounted on, which
+// has another identity.
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity&) const = default;
+};
+// Empty when no folder is there now.
+std::optional<FolderIdentity> folderIdentity(const QString& folder);
 
 // Whether both paths name one existing file (links followed).
 bool sameFile(const QString& first, const QString& second);

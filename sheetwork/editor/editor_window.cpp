@@ -166,9 +166,17 @@ QString EditorWindow::text2() const
     return fileText_->toPlainText();
 }
 
+bool EditorWindow::folderStillShown()
+{
+    return sheetwork_ui::folderStillShown({driveList_, folderList_, fileList_}, this, services_.messages);
+}
+
 void EditorWindow::load(const QString& fileName)
 {
-    const worksheet::Result<worksheet::FileText> loaded = worksheet::loadIntoPrintBuffer(dataFolder(), fileName);
+    if (!folderStillShown())
+        return;
+    const worksheet::Result<worksheet::FileText> loaded =
+        worksheet::loadIntoPrintBuffer(dataFolder(), fileName, shuffleHost_->workingFolder());
     if (!loaded.ok()) {
         // Both boxes keep what they showed, so a later save cannot put an
         // old text under the name of the file that failed to load.
@@ -186,7 +194,8 @@ void EditorWindow::load(const QString& fileName)
 
 void EditorWindow::shuffleCommand()
 {
-    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok())
+    // A folder gone before or during the run is told as such, not as data not loaded.
+    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok() && folderStillShown())
         services_.messages.inform(this, shuffle::kEditorShuffleFailure);
 }
 
@@ -203,6 +212,8 @@ void EditorWindow::saveCommand()
         services_.messages.inform(this, kSaveFailure);
         return;
     }
+    if (!folderStillShown())
+        return;
     const QString text = text2();
     if (const worksheet::Status saved =
             worksheet::writeText(target, text, worksheet::OnUnrepresentable::Refuse, fileEncoding_);
@@ -240,6 +251,8 @@ void EditorWindow::deleteCommand()
     const QString name = fileName_->text();
     const QString target = worksheet::joinPath(dataFolder(), name);
     if (!services_.messages.ask(this, kDeleteQuestion, sheetwork_ui::kProgramTitle, QMessageBox::NoIcon))
+        return;
+    if (!folderStillShown())
         return;
     if (name.isEmpty() || !worksheet::deleteFile(target).ok()) {
         services_.messages.inform(this, kDeleteFailure);

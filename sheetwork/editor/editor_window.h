@@ -67,6 +67,7 @@ private:
     void deleteCommand();
     void backCommand();
     void finish(Outcome outcome);
+    bool folderStillShown();
 
     sheetwork_ui::Services& services_;
     Outcome outcome_ = Outcome::CloseBox;

@@ -160,9 +160,10 @@ void DrillMain::loadCommand()
 {
     const QString folder = dataFolder();
     const QString name = selectedFileName();
-    if (name.isEmpty())
+    if (name.isEmpty() || !folderStillShown())
         return;
-    const worksheet::Result<worksheet::FileText> loaded = worksheet::loadIntoPrintBuffer(folder, name);
+    const worksheet::Result<worksheet::FileText> loaded =
+        worksheet::loadIntoPrintBuffer(folder, name, shuffleHost_->workingFolder());
     if (!loaded.ok()) {
         // The window keeps showing what it showed; the teacher can go on.
         services_.messages.inform(this, worksheet::describe(loaded.error()));
@@ -173,12 +174,28 @@ void DrillMain::loadCommand()
     shuffleHost_->setText2(loaded.value().text);
     if (const QString unreadable = worksheet::describeUnreadableBytes(name, loaded.value().text); !unreadable.isEmpty())
         services_.messages.inform(this, unreadable);
+    showWhereWorkingFilesLie();
 }
 
 void DrillMain::shuffleCommand()
 {
-    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok())
-        reportShuffleFailure();
+    // A folder gone before or during the run is told as such, not as data not loaded.
+    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok()) {
+        if (folderStillShown())
+            reportShuffleFailure();
+        return;
+    }
+    showWhereWorkingFilesLie();
+}
+
+bool DrillMain::folderStillShown()
+{
+    return sheetwork_ui::folderStillShown(form_.browsingLists(), this, services_.messages);
+}
+
+void DrillMain::showWhereWorkingFilesLie()
+{
+    form_.copyPanel->setText(shuffleHost_->workingFolder() == dataFolder() ? QString() : kPrintedFromCopyNote);
 }
 
 void DrillMain::fontCommand()
@@ -286,7 +303,7 @@ void DrillMain::reportShuffleFailure()
 printing::PrintSettings DrillMain::printSettings() const
 {
     printing::PrintSettings settings;
-    settings.dataFolder = dataFolder();
+    settings.dataFolder = shuffleHost_->workingFolder();
     settings.paper = chosenPaper();
     settings.layout =
         form_.sheetLayout->currentIndex() == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;

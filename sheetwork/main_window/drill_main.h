@@ -22,6 +22,7 @@ inline const QString kHelpFileName = QStringLiteral("sheetwork.chm");
 inline const QString kPrinterLabel = QStringLiteral("通常使うプリンタ ： ");
 inline const QString kExitQuestion = QStringLiteral("終了しますか？\r");
 inline const QString kExitTitle = QStringLiteral("終了");
+inline const QString kPrintedFromCopyNote = QStringLiteral("このフォルダには書き込めないため、コピーから印刷します");
 
 // Preview grid: one preview line per data-file line, 12 pixels high, the
 // first line 4 pixels below the preview's top edge, so that the heading
@@ -72,6 +73,9 @@ private:
     void connectBrowsing();
     void startUp();
     void reportShuffleFailure();
+    bool folderStillShown();
+    // Panel2 tells whether the folder's working files are a private copy.
+    void showWhereWorkingFilesLie();
     layouts::Paper chosenPaper() const;
     // Check2 (answers in red) can be ticked only while Check1 (answers) is.
     void enableAnswersInRed();

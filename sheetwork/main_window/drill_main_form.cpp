@@ -293,6 +293,9 @@ void buildStatusBar(DrillMainForm& form, QWidget* client)
     form.printerPanel = new QLabel(statusBar1);
     form.printerPanel->setObjectName(QStringLiteral("Panel1"));
     statusBar1->addWidget(form.printerPanel, 1);
+    form.copyPanel = new QLabel(statusBar1);
+    form.copyPanel->setObjectName(QStringLiteral("Panel2"));
+    statusBar1->addWidget(form.copyPanel);
 }
 
 }  // namespace

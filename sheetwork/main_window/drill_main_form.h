@@ -65,6 +65,9 @@ struct DrillMainForm {
     QCheckBox* answersInRed = nullptr;  // Check2
 
     QLabel* printerPanel = nullptr;  // Panel1 of StatusBar1: the default printer
+    // Panel2: says when the sheet is printed from a private copy of the
+    // working files (a folder that takes none); empty otherwise.
+    QLabel* copyPanel = nullptr;
 };
 
 }  // namespace main_window

@@ -9,6 +9,7 @@
 #include "sheetwork/preview/sheet_warnings.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/data_folder.h"
 #include "sheetwork/worksheet_files/load.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 #include "sheetwork/worksheet_files/working_files.h"
@@ -257,14 +258,14 @@ int linesNeeded(const PrintSettings& settings)
     return settings.answers ? worksheet::kSheetShape.lineCount() : worksheet::kSheetShape.lastQuestionLine();
 }
 
-// Where each file's working files go. A folder we may write keeps them, as a
-// click in the window would; from a read-only folder (a CD, a locked share)
-// they go to a private temporary folder, removed when the run ends.
+// Where each file's working files go. A folder that takes them keeps them,
+// as a click in the window would; from a read-only folder (a CD, a locked
+// share) they go to a private temporary folder, removed when the run ends.
 class WorkingFolders {
 public:
     QString forDataFolder(const QString& dataFolder)
     {
-        if (platform::folderWritable(dataFolder))
+        if (worksheet::takesWorkingFiles(dataFolder))
             return dataFolder;
         if (!private_)
             private_ = std::make_unique<QTemporaryDir>();

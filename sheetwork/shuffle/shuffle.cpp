@@ -1,5 +1,6 @@
 #include "shuffle.h"
 
+#include "sheetwork/worksheet_files/data_folder.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 #include "sheetwork/worksheet_files/working_files.h"
@@ -44,6 +45,7 @@ public:
     ShuffleRun(ShuffleHost& host, RandomSource& random)
         : host_(host),
           random_(random),
+          shownFolder_(host.shownFolder()),
           workingFolder_(host.workingFolder()),
           scratch_(worksheet::joinPath(workingFolder_, worksheet::kScratchFileName)),
           printBuffer_(worksheet::joinPath(workingFolder_, worksheet::kPrintBufferName))
@@ -52,6 +54,8 @@ public:
 
     bool run()
     {
+        if (!folderStillShown())
+            return false;
         const auto lock = worksheet::lockWorkingFiles(workingFolder_);
         if (!lock)
             return failed(worksheet::describe(worksheet::folderBusy(workingFolder_)));
@@ -69,10 +73,21 @@ private:
     }
     bool failed(const FileError& error) { return failed(worksheet::describe(error)); }
 
+    // Asked before every write: a folder unmounted under the run leaves the
+    // folder it was mounted on at the same path, which must get nothing.
+    bool folderStillShown()
+    {
+        if (const worksheet::Status shown = worksheet::checkFolderShown(host_.dataFolder(), shownFolder_); !shown.ok())
+            return failed(shown.error());
+        return true;
+    }
+
     // A link left there, dangling or not, goes too: the appends must start
     // a file of our own in this folder.
     bool removeLeftoverScratch()
     {
+        if (!folderStillShown())
+            return false;
         if (!worksheet::entryExists(scratch_))
             return true;
         if (const worksheet::Status done = worksheet::deleteFile(scratch_); !done.ok())
@@ -83,6 +98,8 @@ private:
     // Deleting the buffer is also the test that data was loaded here.
     bool removePrintBuffer()
     {
+        if (!folderStillShown())
+            return false;
         if (!worksheet::deleteFile(printBuffer_).ok())
             return failed(kMainWindowShuffleFailure);
         worksheet::forgetPrintBuffer(workingFolder_);
@@ -167,6 +184,8 @@ private:
         if (!line)
             return tooFewLines(reader);
         host_.setText2(*line);
+        if (!folderStillShown())
+            return false;
         if (const worksheet::Status done = worksheet::appendLine(scratch_, *line, scratchEncoding_); !done.ok())
             return failed(done.error());
         return true;
@@ -189,13 +208,17 @@ private:
     bool rewriteScratch()
     {
         resultBytes_ = worksheet::fileBytesOf(result_, scratchEncoding_);
-        if (const worksheet::Status done = worksheet::writeFileBytes(scratch_, resultBytes_); !done.ok())
+        if (!folderStillShown())
+            return false;
+        if (const worksheet::Status done = worksheet::writeWorkingFile(scratch_, resultBytes_); !done.ok())
             return failed(done.error());
         return true;
     }
 
     bool renameScratchToPrintBuffer()
     {
+        if (!folderStillShown())
+            return false;
         if (const worksheet::Status done = worksheet::renameFile(scratch_, printBuffer_); !done.ok())
             return failed(done.error());
         worksheet::rememberPrintBuffer(workingFolder_, resultBytes_);
@@ -204,6 +227,7 @@ private:
 
     ShuffleHost& host_;
     RandomSource& random_;
+    const std::optional<platform::FolderIdentity> shownFolder_;
     const QString workingFolder_;
     const QString scratch_;
     const QString printBuffer_;

@@ -3,6 +3,7 @@
 // random order, each answer moving with its question, and makes the result
 // the print buffer of the host window's data folder.
 
+#include "platform/regular_files/regular_files.h"
 #include "platform/result/result.h"
 #include "sheetwork/worksheet_files/worksheet.h"
 
@@ -22,6 +23,9 @@ public:
     // without a window keeps them in a private folder.
     virtual QString workingFolder() const { return dataFolder(); }
     virtual QString selectedFileName() const = 0;  // File1's selection, empty when none
+    // The data folder's identity when it was shown; the run writes nothing
+    // once the data folder is another (a USB stick pulled). Empty: unchecked.
+    virtual std::optional<platform::FolderIdentity> shownFolder() const { return std::nullopt; }
     virtual void setText1(const QString& text) = 0;
     virtual void setText2(const QString& text) = 0;
 };
@@ -33,12 +37,14 @@ public:
     FileHost(QString folder, QString fileName, QString workingFolder = {})
         : folder_(std::move(folder)),
           fileName_(std::move(fileName)),
-          workingFolder_(std::move(workingFolder))
+          workingFolder_(std::move(workingFolder)),
+          shown_(platform::folderIdentity(folder_))
     {
     }
     QString dataFolder() const override { return folder_; }
     QString workingFolder() const override { return workingFolder_.isEmpty() ? folder_ : workingFolder_; }
     QString selectedFileName() const override { return fileName_; }
+    std::optional<platform::FolderIdentity> shownFolder() const override { return shown_; }
     void setText1(const QString&) override {}
     void setText2(const QString&) override {}
 
@@ -46,6 +52,7 @@ private:
     QString folder_;
     QString fileName_;
     QString workingFolder_;  // empty: the data folder
+    std::optional<platform::FolderIdentity> shown_;  // when the host was made
 };
 
 class RandomSource {

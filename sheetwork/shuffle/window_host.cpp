@@ -2,6 +2,7 @@
 
 #include "platform/drive_list/drive_list.h"
 #include "sheetwork/ui/file_text.h"
+#include "sheetwork/worksheet_files/data_folder.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,16 @@ WindowHost::WindowHost(Controls controls, TextView textView)
 QString WindowHost::dataFolder() const
 {
     return controls_.folderList->path();
+}
+
+QString WindowHost::workingFolder() const
+{
+    return worksheet::workingFolderFor(dataFolder());
+}
+
+std::optional<platform::FolderIdentity> WindowHost::shownFolder() const
+{
+    return controls_.folderList->shownFolder();
 }
 
 QString WindowHost::selectedFileName() const

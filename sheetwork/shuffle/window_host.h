@@ -31,7 +31,10 @@ public:
     explicit WindowHost(Controls controls, TextView textView = {});
 
     QString dataFolder() const override;
+    // The data folder, or its private copy when it takes no working files.
+    QString workingFolder() const override;
     QString selectedFileName() const override;
+    std::optional<platform::FolderIdentity> shownFolder() const override;
     void setText1(const QString& text) override;
     void setText2(const QString& text) override;
 

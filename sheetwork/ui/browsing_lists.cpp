@@ -3,6 +3,7 @@
 #include "messages.h"
 
 #include "platform/drive_list/drive_list.h"
+#include "sheetwork/worksheet_files/data_folder.h"
 #include "sheetwork/worksheet_files/working_files.h"
 
 #include <QDir>
@@ -67,6 +68,25 @@ QString folderUnavailableMessage(const QString& path)
 {
     return QStringLiteral("フォルダ「%1」を開けません。ドライブやフォルダがなくなっていないか確かめて下さい。")
         .arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace sheetwork_ui
+
+namespace sheetwork_ui {
+
+bool folderStillShown(const BrowsingLists& lists, QWidget* window, Messages& messages)
+{
+    const worksheet::Status shown = worksheet::checkFolderShown(lists.dir1->path(), lists.dir1->shownFolder());
+    if (shown.ok())
+        return true;
+    messages.inform(window, worksheet::describe(shown.error()));
+    {
+        const QSignalBlocker quiet(lists.dir1);
+        for (QDir folder(lists.dir1->path()); !lists.dir1->setPath(folder.path()) && folder.cdUp();) {}
+    }
+    lists.drive1->setDriveFor(lists.dir1->path());
+    lists.file1->setPath(lists.dir1->path());
+    return false;
 }
 
 }  // namespace sheetwork_ui

@@ -40,4 +40,10 @@ void openStartFolder(const BrowsingLists& lists);
 
 QString folderUnavailableMessage(const QString& path);
 
+// Whether Dir1's folder is still the one it showed; asked before every
+// write. When not (a USB stick pulled), says so over window, shows the lists
+// afresh (the folder now at that path, else the nearest one still there)
+// and returns false.
+bool folderStillShown(const BrowsingLists& lists, QWidget* window, Messages& messages);
+
 }  // namespace sheetwork_ui

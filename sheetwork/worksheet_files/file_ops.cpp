@@ -5,6 +5,7 @@
 
 #include "platform/regular_files/regular_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -175,6 +176,15 @@ Status writeFileBytes(const QString& path, const QByteArray& bytes)
     return {};
 }
 
+Status writeWorkingFile(const QString& path, const QByteArray& bytes)
+{
+    if (const auto replaced =
+            platform::replaceRegularFile(path, bytes, platform::AtLink::ReplaceLink, platform::AtUnwritable::Replace);
+        !replaced.ok())
+        return failure(replaced.error(), path);
+    return {};
+}
+
 Status appendLine(const QString& path, const QString& line, TextEncoding encoding)
 {
     const QByteArray bytes = bytesToAppend(path, line, encoding);
@@ -249,6 +259,9 @@ QString describe(const FileError& error)
     case FileError::Kind::Busy:
         return QStringLiteral("フォルダ「%1」は、ほかの sheetwork が使っています。しばらくしてから、やり直して下さい。")
             .arg(name);
+    case FileError::Kind::FolderGone:
+        return QStringLiteral("フォルダ「%1」がなくなりました（USB メモリが抜かれたなど）。何も書き込んでいません。")
+            .arg(QDir::toNativeSeparators(error.path));
     case FileError::Kind::TooLarge:
         return QStringLiteral("ファイル「%1」は大きすぎるため読み込めません（%2 KB まで）。")
             .arg(name)

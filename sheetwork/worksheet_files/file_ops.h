@@ -28,6 +28,7 @@ struct FileError {
         Unrepresentable,
         NotRegular,  // a folder, FIFO or device where a file belongs, or a link where none may be
         Busy,  // another run holds the data folder
+        FolderGone,  // the data folder is no longer the folder the lists showed (a USB stick pulled); path: the folder
     };
     Kind kind;
     QString path;
@@ -79,6 +80,10 @@ enum class OnUnrepresentable { Refuse, Substitute };
 QByteArray fileBytesOf(const QString& text, TextEncoding encoding = TextEncoding::Cp932,
                        QString* unrepresentable = nullptr);
 [[nodiscard]] Status writeFileBytes(const QString& path, const QByteArray& bytes);
+// The same for a working file (the print buffer, the scratch file): one that
+// another user of a shared folder left is replaced too, as the folder's
+// write permission allows.
+[[nodiscard]] Status writeWorkingFile(const QString& path, const QByteArray& bytes);
 
 // Append one line and CR LF; creates the file when absent (with the
 // byte-order mark of the encoding first, if it has one). Characters CP932 cannot hold

@@ -23,7 +23,7 @@ Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& f
     // to go back, and they must not stop the load. A UTF-8 file's buffer is
     // UTF-8 too, so no character is lost on the way to paper.
     const QByteArray bytes = fileBytesOf(file.text, printBufferEncoding(file.encoding));
-    if (const Status written = writeFileBytes(joinPath(working, kPrintBufferName), bytes); !written.ok())
+    if (const Status written = writeWorkingFile(joinPath(working, kPrintBufferName), bytes); !written.ok())
         return written.error();
     rememberPrintBuffer(working, bytes);
     return read;

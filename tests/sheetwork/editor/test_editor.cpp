@@ -419,6 +419,43 @@ TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
     EXPECT_TRUE(window->isVisible());
 }
 
+// The desktop unmounts a pulled stick lazily: its path then shows the empty
+// folder it was mounted on, on the internal disk. A save must not land there
+// while the stick keeps the old text.
+TEST_F(EditorTest, SaveAfterTheStickWasPulledWritesNothingAndSaysTheFolderIsGone)
+{
+    const QString stick = data + "/stick";
+    ASSERT_TRUE(QDir(data).mkdir("stick"));
+    if (::mount("tmpfs", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(kit_test::writeBytes(stick + "/sheet.dat", worksheetBytes()));
+    ASSERT_TRUE(QDir(stick).mkdir("2年"));
+
+    auto window = openWindow();
+    auto* dir1 = control<platform::FolderListBox>(*window, "Dir1");
+    ASSERT_TRUE(dir1->setPath(stick));
+    clickFile(*window, "sheet.dat");
+    ASSERT_TRUE(messages.shown.empty());
+    typeText(*window, QStringLiteral("書き直した見出し\n"));
+    ASSERT_EQ(::umount2(QFile::encodeName(stick).constData(), MNT_DETACH), 0);
+    messages.answers = {true};
+    press(*window, "Command3");
+
+    ASSERT_EQ(messages.shown.size(), 2u);  // the question, then why nothing was saved
+    EXPECT_EQ(messages.shown[1].text,
+              QStringLiteral("フォルダ「%1」がなくなりました（USB メモリが抜かれたなど）。何も書き込んでいません。")
+                  .arg(stick));
+    EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->outcome(), EditorWindow::Outcome::Renew);
+    // The lists show what is there now: the empty folder, without 2年.
+    EXPECT_EQ(dir1->path(), stick);
+    EXPECT_EQ(dir1->shownFolder(), platform::folderIdentity(stick));
+    EXPECT_TRUE(dir1->findItems("2年", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(control<platform::FileListBox>(*window, "File1")->count(), 0);
+}
+
 TEST_F(EditorTest, EachLoadAndUnchangedSaveAddsOneEmptyLastLine)
 {
     ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));

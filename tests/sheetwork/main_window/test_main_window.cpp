@@ -2,6 +2,7 @@
 #include "sheetwork/main_window/drill_main.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/working_files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/folder_holder.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,7 @@
 #include <functional>
 #include <mutex>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -387,6 +390,138 @@ TEST_F(MainWindowTest, PrintSettingsComeFromTheWindow)
         button->setChecked(true);
     }
     EXPECT_EQ(window->printSettings().paper, layouts::Paper::A5);
+}
+
+// A tmpfs of its own on a new folder `name` in the data folder, unmounted
+// (lazily, as the desktop does with a pulled stick) at the end.
+class Stick {
+public:
+    explicit Stick(const QString& at)
+        : at_(at)
+    {
+        mounted_ = QDir().mkdir(at) && ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~Stick() { pull(); }
+    bool mounted() const { return mounted_; }
+    void pull()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(at_).constData(), MNT_DETACH);
+        mounted_ = false;
+    }
+    bool makeReadOnly()
+    {
+        return ::mount("tmpfs", QFile::encodeName(at_).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QString at_;
+    bool mounted_ = false;
+};
+
+QStringList entriesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A stick pulled after its sheet was loaded: the shuffle says the folder is
+// gone (not that no data was loaded), writes nothing in the folder the
+// stick was mounted on, and the lists show that folder afresh.
+TEST_F(MainWindowTest, AShuffleAfterTheStickWasPulledSaysTheFolderIsGone)
+{
+    const QString at = path("stick");
+    Stick stick(at);
+    if (!stick.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(writeBytes(QDir(at).filePath("a.dat"), dataFileBytes(worksheetLines(23))));
+    auto window = makeWindow();
+    ASSERT_TRUE(child<platform::FolderListBox>(*window, "Dir1")->setPath(at));
+    clickFile(*window, QStringLiteral("a.dat"));
+    ASSERT_TRUE(messages.shown.empty());
+    stick.pull();
+
+    window->shuffleCommand();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, worksheet::describe({worksheet::FileError::Kind::FolderGone, at, {}}));
+    EXPECT_EQ(entriesIn(at), QStringList());
+    EXPECT_EQ(child<platform::FileListBox>(*window, "File1")->count(), 0);
+}
+
+// A folder that takes no working files (a read-only stick, a CD): the window
+// keeps them in a private copy in the user's cache folder, named for the
+// folder, prints and previews the sheet it shows, and says so in the status bar.
+TEST_F(MainWindowTest, AReadOnlyFolderIsPrintedFromAPrivateCopyOfItsWorkingFiles)
+{
+    const QString at = path("ro");
+    Stick stick(at);
+    if (!stick.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    QStringList lines = worksheetLines(23);
+    lines[0] = QStringLiteral("読むだけのシート");
+    ASSERT_TRUE(writeBytes(QDir(at).filePath("a.dat"), dataFileBytes(lines)));
+    ASSERT_TRUE(stick.makeReadOnly());
+    QTemporaryDir cache;
+    const std::optional<QByteArray> cacheBefore =
+        qEnvironmentVariableIsSet("XDG_CACHE_HOME") ? std::optional(qgetenv("XDG_CACHE_HOME")) : std::nullopt;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const auto restore = qScopeGuard([&] {
+        if (cacheBefore)
+            qputenv("XDG_CACHE_HOME", *cacheBefore);
+        else
+            qunsetenv("XDG_CACHE_HOME");
+    });
+    struct stat folderEntry {};
+    ASSERT_EQ(::stat(QFile::encodeName(at).constData(), &folderEntry), 0);
+    const QString copy = cache.filePath(
+        QStringLiteral("sheetwork/%1-%2").arg(quint64(folderEntry.st_dev)).arg(quint64(folderEntry.st_ino)));
+
+    auto window = makeWindow();
+    auto* copyPanel = child<QLabel>(*window, "Panel2");
+    ASSERT_TRUE(child<platform::FolderListBox>(*window, "Dir1")->setPath(at));
+    clickFile(*window, QStringLiteral("a.dat"));
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+    EXPECT_EQ(copyPanel->text(), main_window::kPrintedFromCopyNote);
+    EXPECT_TRUE(
+        readBytes(QDir(copy).filePath(worksheet::kPrintBufferName)).startsWith(worksheet::encodeCp932(lines[0])));
+    struct stat copyEntry {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &copyEntry), 0);
+    EXPECT_EQ(copyEntry.st_mode & 07777, 0700u);
+
+    window->shuffleCommand();
+    EXPECT_TRUE(messages.shown.empty());
+    // What Text2 shows after the shuffle, question lines in its order.
+    QStringList shownQuestions;
+    for (const QString& line : child<QPlainTextEdit>(*window, "Text2")->toPlainText().split(u'\n'))
+        if (line.startsWith(QStringLiteral("（ヤマ）")))
+            shownQuestions << line;
+    ASSERT_EQ(shownQuestions.size(), 10);
+
+    page.calls.clear();
+    window->printCommand();
+    EXPECT_TRUE(messages.shown.empty());
+    QStringList printedQuestions;
+    bool headingPrinted = false;
+    for (const sheet_fixture::Placed& placed : sheet_fixture::read(page.calls).texts) {
+        headingPrinted = headingPrinted || placed.text == lines[0];
+        if (placed.document == 0 && placed.text.startsWith(QStringLiteral("（ヤマ）")))
+            printedQuestions << placed.text;
+    }
+    EXPECT_TRUE(headingPrinted);
+    EXPECT_EQ(printedQuestions, shownQuestions);
+
+    ModalCloser closer;
+    window->previewCommand();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(closer.seen.size(), 1);
+    EXPECT_EQ(entriesIn(at), QStringList({"a.dat"}));
+
+    // A folder that takes its working files has them itself, and no note.
+    ASSERT_TRUE(writeBytes(path("b.dat"), dataFileBytes(worksheetLines(23))));
+    ASSERT_TRUE(child<platform::FolderListBox>(*window, "Dir1")->setPath(folder));
+    clickFile(*window, QStringLiteral("b.dat"));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(copyPanel->text(), QString());
+    EXPECT_TRUE(QFileInfo(path(worksheet::kPrintBufferName)).isFile());
 }
 
 // What a command leaves behind, compared between entry points.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <array>
@@ -362,6 +363,60 @@ std::uint32_t rankOf(const QuestionOrder& order)
 // The draw alone, on many real numbers: every result is an order of the ten
 // question lines, and the orders are spread evenly over all 10! of them
 // (checked by their rank in 100 equal bins, and question by position).
+// A USB stick that is pulled (a lazy unmount, as the desktop does) while
+// Text2 shows the n-th thing the run shows: every later write would land in
+// the empty folder the stick was mounted on.
+class PulledStickHost : public FakeHost {
+public:
+    PulledStickHost(const QString& mountPoint, int pulledAtShow)
+        : FakeHost(mountPoint, u"sheet.dat"_s),
+          shown_(platform::folderIdentity(mountPoint)),
+          pulledAtShow_(pulledAtShow)
+    {
+    }
+    std::optional<platform::FolderIdentity> shownFolder() const override { return shown_; }
+    void setText2(const QString& text) override
+    {
+        FakeHost::setText2(text);
+        if (++shows_ == pulledAtShow_)
+            pulled = ::umount2(QFile::encodeName(dataFolder()).constData(), MNT_DETACH) == 0;
+    }
+    bool pulled = false;
+
+private:
+    std::optional<platform::FolderIdentity> shown_;
+    int pulledAtShow_;
+    int shows_ = 0;
+};
+
+// Shows 2 to 11 come just before a question line is appended to the scratch
+// file, 12 to 21 before an answer line, 22 before the scratch file is
+// rewritten and renamed to the print buffer.
+TEST_F(Shuffle, AStickPulledDuringTheRunLeavesNothingInTheFolderItWasMountedOn)
+{
+    for (const int pulledAt : {2, 12, 22}) {
+        SCOPED_TRACE(pulledAt);
+        const QString stick = path(u"stick%1"_s.arg(pulledAt));
+        ASSERT_TRUE(QDir().mkdir(stick));
+        if (::mount("tmpfs", QFile::encodeName(stick).constData(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        QString text;
+        for (int n = 1; n <= 23; ++n)
+            text += lineText(n) + u"\r\n"_s;
+        ASSERT_TRUE(writeBytes(joinPath(stick, u"sheet.dat"_s), worksheet::encodeCp932(text)));
+        ASSERT_TRUE(writeBytes(joinPath(stick, kPrintBufferName), "loaded\r\n\r\n"));
+
+        PulledStickHost host(stick, pulledAt);
+        const platform::Status<QString> shuffled = runShuffle(host);
+        ASSERT_TRUE(host.pulled);
+        ASSERT_FALSE(shuffled.ok());
+        EXPECT_EQ(shuffled.error(), worksheet::describe({worksheet::FileError::Kind::FolderGone, stick, {}}));
+        EXPECT_TRUE(shuffled.error().contains(stick)) << shuffled.error().toStdString();
+        EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
 TEST(QuestionOrder, EveryOrderOfTheTenQuestionLinesIsEquallyLikely)
 {
     constexpr int kDraws = 200000;
