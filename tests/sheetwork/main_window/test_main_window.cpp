@@ -496,12 +496,14 @@ TEST_F(MainWindowTest, AReadOnlyFolderIsPrintedFromAPrivateCopyOfItsWorkingFiles
             shownQuestions << line;
     ASSERT_EQ(shownQuestions.size(), 10);
 
-    page.calls.clear();
+    const std::size_t documentsBefore = page.documents().size();
     window->printCommand();
     EXPECT_TRUE(messages.shown.empty());
+    const std::vector<platform::PageDocument> all = page.documents();
+    const std::vector<platform::PageDocument> printed(all.begin() + qsizetype(documentsBefore), all.end());
     QStringList printedQuestions;
     bool headingPrinted = false;
-    for (const sheet_fixture::Placed& placed : sheet_fixture::read(page.calls).texts) {
+    for (const sheet_fixture::Placed& placed : sheet_fixture::read(printed).texts) {
         headingPrinted = headingPrinted || placed.text == lines[0];
         if (placed.document == 0 && placed.text.startsWith(QStringLiteral("（ヤマ）")))
             printedQuestions << placed.text;
