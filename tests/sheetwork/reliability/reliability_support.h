@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -108,5 +109,19 @@ private:
     QTemporaryDir dir_;
     bool mounted_ = false;
 };
+
+// The group of the test teachers who share folders (made with useradd).
+inline const QString kTeachers = QStringLiteral("kit-test-teachers");
+
+// The text of a PDF as pdftotext gives it, blanks left out; empty when it fails.
+inline QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    // pdftotext may put spaces between the vertical characters.
+    return QString::fromUtf8(process.readAllStandardOutput()).remove(QRegularExpression("\\s"));
+}
 
 }  // namespace reliability

@@ -18,22 +18,11 @@ using kit_test::FolderHolder;
 using kit_test::OtherUser;
 
 const QString kHolder = QStringLiteral(FOLDER_LOCK_HOLDER);
-const QString kTeachers = QStringLiteral("kit-test-teachers");
 
 bool setOwnerAndMode(const QString& path, uid_t owner, gid_t group, mode_t mode)
 {
     const QByteArray native = QFile::encodeName(path);
     return ::chown(native.constData(), owner, group) == 0 && ::chmod(native.constData(), mode) == 0;
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    // pdftotext may put spaces between the vertical characters.
-    return QString::fromUtf8(process.readAllStandardOutput()).remove(QRegularExpression("\\s"));
 }
 
 // A user who may only read the folder flocks the folder and every entry in

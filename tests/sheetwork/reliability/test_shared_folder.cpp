@@ -16,18 +16,6 @@ namespace {
 using namespace reliability;
 using kit_test::OtherUser;
 
-const QString kTeachers = QStringLiteral("kit-test-teachers");
-
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    // pdftotext may put spaces between the vertical characters.
-    return QString::fromUtf8(process.readAllStandardOutput()).remove(QRegularExpression("\\s"));
-}
-
 // runtime: the user's private runtime folder (XDG_RUNTIME_DIR).
 Outcome runCliAs(const OtherUser& user, const QString& runtime, const QStringList& arguments)
 {

@@ -11,15 +11,6 @@ namespace {
 
 using namespace reliability;
 
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 TEST(TwoRuns, OnTwoFilesOfOneFolderEachPrintsItsOwnSheet)
 {
     QTemporaryDir folder;
@@ -47,9 +38,7 @@ TEST(TwoRuns, OnTwoFilesOfOneFolderEachPrintsItsOwnSheet)
                     ++succeeded;
                 else
                     ADD_FAILURE() << runs[i].readAllStandardError().toStdString();
-                const QString text = pdfText(QStringLiteral("%1/out%2.pdf").arg(folder.path()).arg(i));
-                // pdftotext may put spaces between the vertical characters.
-                const QString plain = QString(text).remove(QRegularExpression("\\s"));
+                const QString plain = pdfText(QStringLiteral("%1/out%2.pdf").arg(folder.path()).arg(i));
                 if (plain.contains(headings[i]) && !plain.contains(headings[1 - i]))
                     ++ownSheets;
             }
