@@ -20,23 +20,11 @@ TEST(PreparedOffice, ShowingTheMenuStartsTheOfficeWithNothingOpenAndTheFirstClic
 {
     std::signal(SIGPIPE, SIG_IGN);  // as menupad's main: the office may close its pipe
     kit_test::HeadlessOffice office(false);
-    // The office program through a script that notes each start.
-    QTemporaryDir dir;
-    const QString starts = dir.filePath(QStringLiteral("starts"));
-    const QString script = dir.filePath(QStringLiteral("soffice"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\nexec '%2' \"$@\"\n")
-                   .arg(starts, QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR "/soffice"))
-                   .toUtf8());
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const auto startCount = [&] {
-        QFile log(starts);
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
-    };
+    const kit_test::CountedOfficeProgram program;
+    ASSERT_TRUE(program.valid());
+    const auto startCount = [&] { return program.starts(); };
     platform::CalcServerOptions options = office.serverOptions();
-    options.officeProgram = script;
+    options.officeProgram = program.script();
     platform::CalcServer server(options);
     QTemporaryDir kit;
     MenuWindow window(kit.path(), server);

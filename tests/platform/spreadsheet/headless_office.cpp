@@ -311,4 +311,22 @@ void HeadlessOffice::killAll() const
         ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
+CountedOfficeProgram::CountedOfficeProgram()
+{
+    QFile file(script());
+    valid_ = dir_.isValid() && file.open(QIODevice::WriteOnly)
+        && file.write(
+               QStringLiteral("#!/bin/sh\necho started >> '%1'\nexec '%2' \"$@\"\n")
+                   .arg(dir_.filePath(QStringLiteral("starts")), QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR "/soffice"))
+                   .toUtf8())
+            > 0
+        && file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+int CountedOfficeProgram::starts() const
+{
+    QFile log(dir_.filePath(QStringLiteral("starts")));
+    return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+}
+
 }  // namespace kit_test

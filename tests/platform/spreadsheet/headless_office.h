@@ -70,4 +70,18 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
+// The office program through a script that notes each start, so a test can
+// count how often an office was started.
+class CountedOfficeProgram {
+public:
+    CountedOfficeProgram();
+    bool valid() const { return valid_; }
+    QString script() const { return dir_.filePath(QStringLiteral("soffice")); }
+    int starts() const;
+
+private:
+    QTemporaryDir dir_;
+    bool valid_ = false;
+};
+
 }  // namespace kit_test

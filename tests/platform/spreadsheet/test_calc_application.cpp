@@ -191,22 +191,11 @@ TEST(CalcApplicationOwnOffice, LaterLaunchesKeepTheConnectionAndConnectAnewWhenT
 {
     kit_test::HeadlessOffice office(false);
     QTemporaryDir dir;
-    // The office program through a script that notes each start.
-    const QString starts = dir.filePath(QStringLiteral("starts"));
-    const QString script = dir.filePath(QStringLiteral("soffice"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\necho started >> '%1'\nexec '%2' \"$@\"\n")
-                   .arg(starts, QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR "/soffice"))
-                   .toUtf8());
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const kit_test::CountedOfficeProgram program;
+    ASSERT_TRUE(program.valid());
     CalcServerOptions options = office.serverOptions();
-    options.officeProgram = script;
-    const auto startCount = [&] {
-        QFile log(starts);
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : 0;
-    };
+    options.officeProgram = program.script();
+    const auto startCount = [&] { return program.starts(); };
     const QString first = dir.filePath(QStringLiteral("tashi80.xls"));
     const QString second = dir.filePath(QStringLiteral("hiki80.xlsm"));
 
