@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include "platform/regular_files/descriptor.h"
 #include "platform/regular_files/regular_files.h"
 
 #include <QFile>
@@ -30,33 +31,6 @@ QString reasonOf(const platform::FileFailure& failed)
     return failed.reason.isEmpty() ? QStringLiteral("設定ファイルを書き込めません") : failed.reason;
 }
 
-// Closes the descriptor on every way out.
-class OpenFile {
-public:
-    explicit OpenFile(int fd)
-        : fd_(fd)
-    {
-    }
-    ~OpenFile()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return fd_; }
-    // Closes now: some file systems report a failed write only here.
-    bool close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0;
-    }
-
-private:
-    int fd_;
-};
-
 QString systemReason()
 {
     return QString::fromLocal8Bit(::strerror(errno));
@@ -75,7 +49,7 @@ bool folderTakesNewFiles(const QString& folder)
 // O_NONBLOCK: a FIFO put there fails at once instead of waiting for a reader.
 platform::Status<QString> writeInPlace(const QString& path, const QByteArray& content)
 {
-    OpenFile file(
+    platform::Descriptor file(
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         if (errno == ELOOP)
@@ -90,7 +64,7 @@ platform::Status<QString> writeInPlace(const QString& path, const QByteArray& co
     const ssize_t written = ::pwrite(file.get(), content.constData(), static_cast<size_t>(content.size()), 0);
     if (written != content.size())
         return failure(written < 0 ? systemReason() : QStringLiteral("書き込みが途中で止まりました"));
-    if (::ftruncate(file.get(), content.size()) != 0 || ::fsync(file.get()) != 0 || !file.close())
+    if (::ftruncate(file.get(), content.size()) != 0 || ::fsync(file.get()) != 0 || file.close() != 0)
         return failure(systemReason());
     return {};
 }

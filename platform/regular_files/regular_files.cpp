@@ -1,5 +1,7 @@
 #include "regular_files.h"
 
+#include "descriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,36 +63,6 @@ FileFailure notRegular(mode_t mode)
         what = QStringLiteral("ほかのファイルへのリンクです");
     return FileFailure{Kind::NotRegular, what};
 }
-
-// Closes the descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-    // Closes now and reports the close, which is where some file systems
-    // tell of a failed write.
-    int close()
-    {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 // 0 or errno.
 int writeAll(int fd, const char* data, qint64 left)
