@@ -21,8 +21,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -86,21 +84,15 @@ DrillMain::~DrillMain() = default;
 
 void DrillMain::connectCommands()
 {
-    connect(form_.shuffleItem, &QAction::triggered, this, &DrillMain::shuffleCommand);
-    connect(form_.fontItem, &QAction::triggered, this, &DrillMain::fontCommand);
-    connect(form_.previewItem, &QAction::triggered, this, &DrillMain::previewCommand);
-    connect(form_.exitItem, &QAction::triggered, this, &DrillMain::exitCommand);
-    connect(form_.dataEditorItem, &QAction::triggered, this, &DrillMain::dataEditorCommand);
-    connect(form_.helpItem, &QAction::triggered, this, &DrillMain::helpCommand);
-    connect(form_.aboutItem, &QAction::triggered, this, &DrillMain::aboutCommand);
-    connect(form_.toolbar, &QToolBar::actionTriggered, this,
-            [this](QAction* button) { toolbarButtonClick(form_.toolbar->actions().indexOf(button) + 1); });
-
-    connect(form_.shuffleButton, &QToolButton::clicked, this, &DrillMain::shuffleCommand);
+    connect(form_.shuffleAction, &QAction::triggered, this, &DrillMain::shuffleCommand);
+    connect(form_.fontAction, &QAction::triggered, this, &DrillMain::fontCommand);
+    connect(form_.printAction, &QAction::triggered, this, &DrillMain::printCommand);
+    connect(form_.previewAction, &QAction::triggered, this, &DrillMain::previewCommand);
+    connect(form_.dataEditorAction, &QAction::triggered, this, &DrillMain::dataEditorCommand);
+    connect(form_.exitAction, &QAction::triggered, this, &DrillMain::exitCommand);
+    connect(form_.helpAction, &QAction::triggered, this, &DrillMain::helpCommand);
+    connect(form_.aboutAction, &QAction::triggered, this, &DrillMain::aboutCommand);
     form_.aboutHotspot->installEventFilter(this);
-    connect(form_.fontButton, &QToolButton::clicked, this, &DrillMain::fontCommand);
-    connect(form_.dataEditorButton, &QToolButton::clicked, this, &DrillMain::dataEditorCommand);
-    connect(form_.printButton, &QToolButton::clicked, this, &DrillMain::printCommand);
     connect(form_.answersWanted, &QCheckBox::clicked, this, &DrillMain::enableAnswersInRed);
 }
 
@@ -145,7 +137,7 @@ bool DrillMain::eventFilter(QObject* watched, QEvent* event)
     if (watched == form_.aboutHotspot && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
         && form_.aboutHotspot->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        aboutCommand();
+        form_.aboutAction->trigger();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -254,32 +246,6 @@ void DrillMain::helpCommand()
 void DrillMain::aboutCommand()
 {
     showAboutBox(this);
-}
-
-void DrillMain::toolbarButtonClick(int index)
-{
-    switch (index) {
-    case 1:
-        shuffleCommand();
-        break;
-    case 2:
-        fontCommand();
-        break;
-    case 3:
-        printCommand();
-        break;
-    case 4:
-        dataEditorCommand();
-        break;
-    case 6:
-        exitCommand();
-        break;
-    case 8:
-        helpCommand();
-        break;
-    default:
-        break;  // separators
-    }
 }
 
 QString DrillMain::dataFolder() const

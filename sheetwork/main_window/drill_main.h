@@ -1,8 +1,8 @@
 #pragma once
 // The main window `drillmain`: browse for a worksheet data file, load it into
 // the preview and the print buffer, choose paper, layout and answers, and
-// reach every command of the program. Each command is one routine, whatever
-// reaches it: frame button, menu item or toolbar button.
+// reach every command of the program. Each command is one routine behind one
+// action, whatever reaches it: frame button, menu item or toolbar button.
 
 #include "drill_main_form.h"
 
@@ -37,7 +37,7 @@ public:
     explicit DrillMain(sheetwork_ui::Services& services, QWidget* parent = nullptr);
     ~DrillMain() override;
 
-    // The commands of the command map.
+    // The commands, each run by its action.
     void loadCommand();
     void shuffleCommand();
     void fontCommand();
@@ -49,8 +49,6 @@ public:
     void exitCommand();
     void helpCommand();
     void aboutCommand();
-    // Toolbar1's click: branches on the button's index (from 1) alone.
-    void toolbarButtonClick(int index);
 
     QString dataFolder() const;  // Dir1's path
     QString selectedFileName() const;  // File1's selection, empty when none

@@ -90,32 +90,57 @@ QFrame* addShadowLine(QWidget* frame, const QString& name, QRect geometry)
     return line;
 }
 
-QAction* addMenuItem(QMenu* menu, const QString& name, const QString& caption)
+// A command's action, named as its menu item. The toolbar shows the action's
+// picture and tip; the menus show its caption alone.
+QAction* addCommand(QMainWindow* window, const QString& name, const QString& caption)
 {
-    QAction* action = menu->addAction(caption);
+    auto* action = new QAction(caption, window);
     action->setObjectName(name);
+    action->setIconVisibleInMenu(false);
     return action;
+}
+
+void buildCommands(DrillMainForm& form, QMainWindow* window)
+{
+    form.shuffleAction = addCommand(window, QStringLiteral("narabeme"), QStringLiteral("並べ替え(&K)"));
+    form.fontAction = addCommand(window, QStringLiteral("fontme"), QStringLiteral("ﾌｫﾝﾄ(&F)"));
+    form.printAction = addCommand(window, QString(), QStringLiteral("印刷(&P)"));
+    form.previewAction = addCommand(window, QStringLiteral("previewme"), QStringLiteral("印刷プレビュー(&V)…"));
+    form.exitAction = addCommand(window, QStringLiteral("endme"), QStringLiteral("終了(&X)"));
+    form.dataEditorAction = addCommand(window, QStringLiteral("hensyuume"), QStringLiteral("ﾃﾞｰﾀ編集(&E)"));
+    form.helpAction = addCommand(window, QStringLiteral("docme"), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    form.aboutAction = addCommand(window, QStringLiteral("verme"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 }
 
 void buildMenus(DrillMainForm& form, QMainWindow* window)
 {
     QMenu* fairume = window->menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
     fairume->setObjectName(QStringLiteral("fairume"));
-    form.shuffleItem = addMenuItem(fairume, QStringLiteral("narabeme"), QStringLiteral("並べ替え(&K)"));
-    form.fontItem = addMenuItem(fairume, QStringLiteral("fontme"), QStringLiteral("ﾌｫﾝﾄ(&F)"));
-    form.previewItem = addMenuItem(fairume, QStringLiteral("previewme"), QStringLiteral("印刷プレビュー(&V)…"));
+    fairume->addAction(form.shuffleAction);
+    fairume->addAction(form.fontAction);
+    fairume->addAction(form.previewAction);
     fairume->addSeparator()->setObjectName(QStringLiteral("shikiri3"));
-    form.exitItem = addMenuItem(fairume, QStringLiteral("endme"), QStringLiteral("終了(&X)"));
+    fairume->addAction(form.exitAction);
 
     QMenu* henme = window->menuBar()->addMenu(QStringLiteral("編集(&E)"));
     henme->setObjectName(QStringLiteral("henme"));
-    form.dataEditorItem = addMenuItem(henme, QStringLiteral("hensyuume"), QStringLiteral("ﾃﾞｰﾀ編集(&E)"));
+    henme->addAction(form.dataEditorAction);
 
     QMenu* drillme = window->menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
     drillme->setObjectName(QStringLiteral("DRILLme"));
-    form.helpItem = addMenuItem(drillme, QStringLiteral("docme"), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    drillme->addAction(form.helpAction);
     drillme->addSeparator()->setObjectName(QStringLiteral("shikiri2"));
-    form.aboutItem = addMenuItem(drillme, QStringLiteral("verme"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
+    drillme->addAction(form.aboutAction);
+}
+
+// The frame button runs its command's action and is enabled with it. It
+// keeps its own caption, picture and tip, which setDefaultAction would
+// replace with the action's.
+void runsAction(QAbstractButton* button, QAction* action)
+{
+    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    button->setEnabled(action->isEnabled());
 }
 
 // Alt+F is both "ﾌｧｲﾙ(&F)" and "ﾌｫﾝﾄ(&F)", Alt+E both "編集(&E)" and
@@ -144,29 +169,32 @@ void buildToolbar(DrillMainForm& form, QWidget* client)
     toolbar->setIconSize(QSize(kPictureSize, kPictureSize));
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
-    // The image list's index of each button's picture; -1 marks a separator.
+    // Each button's action and the image list's index of its picture; a null
+    // action marks a separator.
     struct Entry {
+        QAction* action;
         int image;
         QString tip;
     };
     const Entry entries[] = {
-        {0, QStringLiteral("[ﾌｧｲﾙ]-[並べ替え]")},
-        {1, QStringLiteral("[ﾌｧｲﾙ]-[ﾌｫﾝﾄ]")},
-        {2, QStringLiteral("[ﾌｧｲﾙ]-[印刷]")},
-        {3, QStringLiteral("[編集]-[ﾃﾞｰﾀ編集]")},
-        {-1, {}},
-        {4, QStringLiteral("[ﾌｧｲﾙ]-[終了]")},
-        {-1, {}},
-        {5, QStringLiteral("[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]")},
+        {form.shuffleAction, 0, QStringLiteral("[ﾌｧｲﾙ]-[並べ替え]")},
+        {form.fontAction, 1, QStringLiteral("[ﾌｧｲﾙ]-[ﾌｫﾝﾄ]")},
+        {form.printAction, 2, QStringLiteral("[ﾌｧｲﾙ]-[印刷]")},
+        {form.dataEditorAction, 3, QStringLiteral("[編集]-[ﾃﾞｰﾀ編集]")},
+        {nullptr, -1, {}},
+        {form.exitAction, 4, QStringLiteral("[ﾌｧｲﾙ]-[終了]")},
+        {nullptr, -1, {}},
+        {form.helpAction, 5, QStringLiteral("[ﾍﾙﾌﾟ]-[ﾍﾙﾌﾟ]")},
     };
     const std::vector<QPixmap> imageList = imageList1();
     for (const Entry& entry : entries) {
-        if (entry.image < 0) {
+        if (!entry.action) {
             toolbar->addSeparator();
             continue;
         }
-        QAction* button = toolbar->addAction(QIcon(imageList[entry.image]), entry.tip);
-        button->setToolTip(entry.tip);
+        entry.action->setIcon(QIcon(imageList[entry.image]));
+        entry.action->setToolTip(entry.tip);
+        toolbar->addAction(entry.action);
     }
 }
 
@@ -213,6 +241,7 @@ void buildPrintedDataFrame(DrillMainForm& form, QWidget* client)
     form.shuffleButton = addPictureButton(frame1, QStringLiteral("Command2"), QStringLiteral("並べ替え(&K)"),
                                           QStringLiteral("漢字データをランダムに並べ替えます。"), Picture::Shuffle,
                                           twipsRect(2880, 5760, 1575, 975));
+    runsAction(form.shuffleButton, form.shuffleAction);
 }
 
 void buildLoadFrame(DrillMainForm& form, QWidget* client)
@@ -237,6 +266,8 @@ void buildEditFrame(DrillMainForm& form, QWidget* client)
     form.dataEditorButton = addPictureButton(frame3, QStringLiteral("Command3"), QStringLiteral("ﾃﾞｰﾀ編集(&E)"),
                                              QStringLiteral("漢字データを編集します。"), Picture::DataEdit,
                                              twipsRect(3000, 300, 1575, 975));
+    runsAction(form.fontButton, form.fontAction);
+    runsAction(form.dataEditorButton, form.dataEditorAction);
 }
 
 void buildPaperSizeFrame(DrillMainForm& form, QWidget* client)
@@ -263,6 +294,7 @@ void buildPrintFrame(DrillMainForm& form, QWidget* client)
         addPictureButton(frame4, QStringLiteral("insatsu1"), QStringLiteral("印刷(&P)"),
                          QStringLiteral("用紙に問題を印刷します。プリンタにＢ５用紙をセットしておいて下さい。"),
                          Picture::Print, twipsRect(240, 360, 1575, 975));
+    runsAction(form.printButton, form.printAction);
 
     QComboBox* sheetLayout = form.sheetLayout = new QComboBox(frame4);
     sheetLayout->setObjectName(QStringLiteral("youshi"));
@@ -314,6 +346,7 @@ void DrillMainForm::setupUi(QMainWindow* window)
     client->setFixedSize(px(kClientWidth), px(kClientHeight));
     window->setCentralWidget(client);
 
+    buildCommands(*this, window);
     buildMenus(*this, window);
     buildToolbar(*this, client);
     buildPrintedDataFrame(*this, client);

@@ -1,7 +1,7 @@
 #pragma once
-// The controls of the main window `drillmain` as they were designed: their
-// places, captions, tool tips and object names (the designed control names,
-// which the tests look up). The members are named for what each control is
+// The controls of the main window `drillmain`: their places (a fixed pixel
+// layout at 96 dpi, given in twips), captions, tool tips and object names
+// (which the tests look up). The members are named for what each control is
 // for; DrillMain gives them their behaviour.
 
 #include "sheetwork/ui/browsing_lists.h"
@@ -20,20 +20,23 @@ class QToolButton;
 namespace main_window {
 
 struct DrillMainForm {
-    // Builds every control in window, in the designed order (which is also
-    // the focus order), and connects none of them.
+    // Builds every control in window, in focus order. It ties each frame button to its command's action and
+    // connects no action to a routine.
     void setupUi(QMainWindow* window);
 
     sheetwork_ui::BrowsingLists browsingLists() const { return {driveList, folderList, fileList}; }
 
-    // The menus' items.
-    QAction* shuffleItem = nullptr;  // narabeme
-    QAction* fontItem = nullptr;  // fontme
-    QAction* previewItem = nullptr;  // previewme
-    QAction* exitItem = nullptr;  // endme
-    QAction* dataEditorItem = nullptr;  // hensyuume
-    QAction* helpItem = nullptr;  // docme
-    QAction* aboutItem = nullptr;  // verme
+    // One action per command: the menu item, the toolbar button and the frame
+    // button of a command all run it and are enabled with it. An action takes
+    // its menu item's name.
+    QAction* shuffleAction = nullptr;  // narabeme; Toolbar1's 1st button; Command2
+    QAction* fontAction = nullptr;  // fontme; the 2nd button; Command4
+    QAction* printAction = nullptr;  // no menu item; the 3rd button; insatsu1
+    QAction* previewAction = nullptr;  // previewme
+    QAction* dataEditorAction = nullptr;  // hensyuume; the 4th button; Command3
+    QAction* exitAction = nullptr;  // endme; the 6th button
+    QAction* helpAction = nullptr;  // docme; the 8th button
+    QAction* aboutAction = nullptr;  // verme; a click on Label8
 
     QToolBar* toolbar = nullptr;  // Toolbar1
 

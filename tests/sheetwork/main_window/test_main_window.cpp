@@ -637,15 +637,72 @@ TEST_F(MainWindowTest, EachToolbarButtonRunsTheRoutineOfItsTwins)
         }
     }
 
-    // Separators, and indices beyond the toolbar, run nothing.
-    for (int index : {0, 5, 7, 9}) {
+    // The separators run nothing.
+    for (int index : {5, 7}) {
         SCOPED_TRACE(index);
-        Observed nothing = observe([&](DrillMain& window) { window.toolbarButtonClick(index); });
+        Observed nothing = observe([&](DrillMain& window) {
+            QAction* separator = window.findChild<QToolBar*>("Toolbar1")->actions().at(index - 1);
+            ASSERT_TRUE(separator->isSeparator());
+            separator->trigger();
+        });
         EXPECT_EQ(nothing.caption, QStringLiteral("Torimaru　Sheetwork"));
         nothing.caption.clear();
         nothing.text1.clear();
         EXPECT_EQ(nothing, Observed{});
     }
+}
+
+// A command disabled through any one of its ways is disabled in all of them:
+// menu item, toolbar button and frame button, and none of them runs it.
+TEST_F(MainWindowTest, DisablingACommandDisablesItsMenuItemToolbarButtonAndFrameButton)
+{
+    struct Row {
+        int index;  // on Toolbar1, from 1
+        const char* menuItem;
+        const char* frameButton;
+    };
+    const Row rows[] = {
+        {1, "narabeme", "Command2"},  {2, "fontme", "Command4"}, {3, nullptr, "insatsu1"},
+        {4, "hensyuume", "Command3"}, {6, "endme", nullptr},     {8, "docme", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        auto window = makeWindow();
+        auto* toolbar = child<QToolBar>(*window, "Toolbar1");
+        QAction* command = toolbar->actions().at(row.index - 1);
+        std::vector<QWidget*> buttons = {toolbar->widgetForAction(command)};
+        if (row.frameButton)
+            buttons.push_back(child<QAbstractButton>(*window, row.frameButton));
+        auto everyWayEnabled = [&](bool enabled) {
+            if (row.menuItem) {
+                EXPECT_EQ(child<QAction>(*window, row.menuItem)->isEnabled(), enabled) << row.menuItem;
+            }
+            for (QWidget* button : buttons)
+                EXPECT_EQ(button->isEnabled(), enabled) << button->objectName().toStdString();
+        };
+
+        command->setEnabled(false);
+        everyWayEnabled(false);
+        ModalCloser closer;
+        for (QWidget* button : buttons)
+            QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(closer.seen.isEmpty());
+        EXPECT_TRUE(messages.shown.empty());
+        EXPECT_TRUE(fontDialog.shownFlags.empty());
+        EXPECT_TRUE(printDialog.shown.empty());
+        EXPECT_TRUE(help.calls.empty());
+
+        command->setEnabled(true);
+        everyWayEnabled(true);
+    }
+
+    // The About box's command: its menu item and the questions band's label.
+    auto window = makeWindow();
+    window->findChild<QAction*>("verme")->setEnabled(false);
+    ModalCloser closer;
+    QTest::mouseClick(child<QLabel>(*window, "Label8"), Qt::LeftButton);
+    QTest::qWait(60);
+    EXPECT_TRUE(closer.seen.isEmpty());
 }
 
 TEST_F(MainWindowTest, ToolbarHasEightEntriesWithItsToolTips)
