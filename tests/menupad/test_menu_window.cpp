@@ -6,6 +6,7 @@
 #include "menupad/settings_file.h"
 #include "platform/spreadsheet/recording_spreadsheet.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/small_disk.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,9 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMap>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +26,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <sys/mount.h>
 
 using namespace menupad;
 
@@ -213,18 +211,15 @@ TEST_F(MenuWindowTest, ClosingTheWindowWritesTheOptionAndEndingWithoutSavingWrit
 
 TEST_F(MenuWindowTest, AFullDiskAtCloseKeepsTheOldSettingsFileAndSaysSo)
 {
-    QTemporaryDir disk;
-    if (::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", 0, "size=64k") != 0)
+    kit_test::SmallDisk disk;
+    if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
-    const auto unmount = qScopeGuard([&] { ::umount(QFile::encodeName(disk.path()).constData()); });
     const QString path = settingsFilePath(disk.path());
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(" 0 \r\n");
     old.close();
-    QProcess::execute(QStringLiteral("dd"),
-                      {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + disk.filePath("filler"),
-                       QStringLiteral("bs=4k"), QStringLiteral("status=none")});
+    disk.fill();
 
     MenuWindow onFullDisk(disk.path(), server);
     onFullDisk.setMessagePresenter([this](const QString& text) { messages << text; });

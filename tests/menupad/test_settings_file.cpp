@@ -1,17 +1,16 @@
 #include "menupad/settings_file.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <future>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -94,35 +93,6 @@ TEST(SettingsFile, AWriteThatCannotBeMadeFailsWithAReason)
 
 namespace {
 
-// A 64 KB tmpfs over a fresh folder, filled to its last block with dd.
-class FullDisk {
-public:
-    FullDisk() { mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") == 0; }
-    ~FullDisk()
-    {
-        if (mounted_)
-            ::umount(QFile::encodeName(dir_.path()).constData());
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-    void fill() const
-    {
-        QProcess dd;
-        dd.start(
-            QStringLiteral("dd"),
-            {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + dir_.filePath("filler"), QStringLiteral("bs=4k")});
-        dd.waitForFinished();
-    }
-    QStringList entries() const
-    {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
-
 // While alive, the process acts as an ordinary user (nobody), so the
 // kernel's permission checks apply even when the tests run as root.
 class ActingAsOrdinaryUser {
@@ -145,7 +115,7 @@ private:
 
 TEST(SettingsFile, OnAFullDiskTheOldFileStaysAndNoTemporaryFileIsLeft)
 {
-    FullDisk disk;
+    kit_test::SmallDisk disk;
     if (!disk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
     const QString path = settingsFilePath(disk.path());
@@ -156,7 +126,8 @@ TEST(SettingsFile, OnAFullDiskTheOldFileStaysAndNoTemporaryFileIsLeft)
     ASSERT_FALSE(written.ok());
     EXPECT_FALSE(written.error().isEmpty());
     EXPECT_EQ(readBytes(path), QByteArray(" 1 \r\n"));
-    EXPECT_EQ(disk.entries(), (QStringList{QStringLiteral("filler"), QStringLiteral("menupad.set")}));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("menupad.set")}));
 }
 
 TEST(SettingsFile, AFifoDeviceOrFolderInItsPlaceIsNeitherWaitedOnNorWritten)

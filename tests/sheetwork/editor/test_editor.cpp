@@ -5,6 +5,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/sample_sheets.h"
+#include "tests/support/small_disk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,8 +22,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 #include <functional>
 
@@ -383,23 +382,14 @@ TEST_F(EditorTest, SaveOfTextCp932CannotHoldIsRefusedNamingTheCharactersAndWhere
 
 TEST_F(EditorTest, SaveOnAFullDiskKeepsTheOldFileWhole)
 {
-    const QString disk = data + "/full";
-    ASSERT_TRUE(QDir(data).mkdir("full"));
-    if (::mount("tmpfs", disk.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+    const kit_test::SmallDisk smallDisk;
+    if (!smallDisk.mounted())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
-    struct Unmount {
-        QString at;
-        ~Unmount() { ::umount2(at.toLocal8Bit().constData(), MNT_DETACH); }
-    } unmount{disk};
+    const QString disk = smallDisk.path();
 
     const QByteArray old = worksheetBytes();
     ASSERT_TRUE(kit_test::writeBytes(disk + "/sheet.dat", old));
-    {
-        QFile filler(disk + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {}
-    }
+    smallDisk.fill();
     auto window = openWindow();
     ASSERT_TRUE(control<platform::FolderListBox>(*window, "Dir1")->setPath(disk));
     clickFile(*window, "sheet.dat");  // its print buffer cannot be written either

@@ -6,6 +6,7 @@
 #include "tests/support/pdf_readback.h"
 #include "tests/support/sample_sheets.h"
 #include "tests/support/sheet_fixture.h"
+#include "tests/support/small_disk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +15,6 @@
 #include <QRegularExpression>
 
 #include "sheetwork/worksheet_files/cp932.h"
-
-#include <sys/mount.h>
 
 namespace {
 
@@ -137,19 +136,15 @@ TEST(CommandLine, AnyFailureWritesNoPdfAndSaysWhyInJapaneseOnce)
 TEST(CommandLine, AReadOnlyFolderPrintsThroughAPrivateFolderAndQuietly)
 {
     sheet_fixture::DataFolder folder, temporary;
-    const QString readOnly = folder.path() + "/cd";
-    ASSERT_TRUE(QDir(folder.path()).mkdir("cd"));
-    if (::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", 0, "size=64k") != 0)
+    const kit_test::SmallDisk cd;
+    if (!cd.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    struct Unmount {
-        QString at;
-        ~Unmount() { ::umount2(QFile::encodeName(at).constData(), MNT_DETACH); }
-    } unmount{readOnly};
+    const QString readOnly = cd.path();
     QFile data(readOnly + "/sheet.dat");
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     data.write(sheet_fixture::dataFileBytes(sheetTitled("読み取り専用")));
     data.close();
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(readOnly).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_TRUE(cd.makeReadOnly());
 
     for (const bool shuffled : {false, true}) {
         SCOPED_TRACE(shuffled ? "--shuffle" : "load");

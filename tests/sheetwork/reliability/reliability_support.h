@@ -6,6 +6,7 @@
 #include "sheetwork/worksheet_files/cp932.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/sheet_fixture.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 namespace reliability {
 
@@ -69,46 +69,7 @@ inline Outcome runCli(const QStringList& arguments, int timeoutMs = 60000)
     return {finished, process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
 
-// A 64 KB tmpfs of our own. Needs root; the tests skip without it.
-class SmallDisk {
-public:
-    // 64 KB holds a few sheets; the first start's sample bank needs more.
-    explicit SmallDisk(const QByteArray& size = "64k")
-    {
-        mounted_ = dir_.isValid()
-            && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
-                       ("size=" + size + ",mode=0755").constData())
-                == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-    QString filePath(const QString& name) const { return dir_.filePath(name); }
-
-    // Fills every free block with dd, leaving `freePages` pages of 4 KB.
-    void fill(int freePages = 0)
-    {
-        const QString spare = filePath(QStringLiteral("spare"));
-        if (freePages > 0) {
-            ASSERT_TRUE(writeBytes(spare, QByteArray(freePages * 4096, 's')));
-        }
-        QProcess dd;
-        dd.start(QStringLiteral("dd"), {"if=/dev/zero", "of=" + filePath(QStringLiteral("filler")), "bs=4k"});
-        ASSERT_TRUE(dd.waitForFinished(30000));
-        ASSERT_TRUE(dd.readAllStandardError().contains("No space left on device"));
-        if (freePages > 0) {
-            ASSERT_TRUE(QFile::remove(spare));
-        }
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
+using kit_test::SmallDisk;
 
 // The group of the test teachers who share folders (made with useradd).
 inline const QString kTeachers = QStringLiteral("kit-test-teachers");

@@ -3,13 +3,12 @@
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/small_disk.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 using namespace Qt::StringLiterals;
 using namespace worksheet;
@@ -205,37 +204,15 @@ TEST_F(FileOps, WritingUnderARegularFileFailsAsAValue)
 
 // A 64 KB tmpfs filled to the last block: the save fails and the old file
 // stays whole, with no temporary file left beside it.
-class FullDisk : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, "size=64k") != 0)
-            GTEST_SKIP() << "mounting a small tmpfs needs root";
-        mounted_ = true;
-    }
-    void TearDown() override
-    {
-        if (mounted_)
-            ::umount(QFile::encodeName(dir_.path()).constData());
-    }
-    void fillTheDisk()
-    {
-        QFile filler(joinPath(dir_.path(), u"filler"_s));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {}
-    }
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
-
-TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole)
+TEST(FullDisk, WriteTextKeepsTheOldFileWhole)
 {
-    const QString target = joinPath(dir_.path(), u"drill.dat"_s);
+    const kit_test::SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    const QString target = joinPath(disk.path(), u"drill.dat"_s);
     const QByteArray old = "\x8A\xBF\x8E\x9A\r\nold text\r\n";
     ASSERT_TRUE(writeBytes(target, old));
-    fillTheDisk();
+    disk.fill();
 
     QString longText;
     for (int i = 0; i < 4000; ++i)
@@ -243,9 +220,9 @@ TEST_F(FullDisk, WriteTextKeepsTheOldFileWhole)
     const Status failed = writeText(target, longText);
     EXPECT_EQ(kindOf(failed), FileError::Kind::Unwritable);
     EXPECT_EQ(readBytes(target), old);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"drill.dat"_s, u"filler"_s}));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{u"drill.dat"_s, u"filler"_s}));
 
-    EXPECT_EQ(kindOf(appendLine(joinPath(dir_.path(), u"drill.da0"_s), longText)), FileError::Kind::Unwritable);
+    EXPECT_EQ(kindOf(appendLine(joinPath(disk.path(), u"drill.da0"_s), longText)), FileError::Kind::Unwritable);
 }
 
 TEST_F(FileOps, AppendLineCreatesTheFileThenAppendsOneLineEachTime)
