@@ -2,11 +2,6 @@
 
 namespace menupad {
 
-QRect pixelRect(int left, int top, int width, int height)
-{
-    return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
-}
-
 const std::array<GroupFrame, 11>& groupFrames()
 {
     static const QColor orange(255, 224, 192), cyan(192, 255, 255), yellow(255, 255, 192), violet(192, 192, 255),

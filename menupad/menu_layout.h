@@ -3,22 +3,12 @@
 // its colours.
 
 #include <QColor>
-#include <QRect>
 #include <array>
 
 namespace menupad {
 
-inline constexpr int kTwipsPerPixel = 15;
-
-// Rounded to the nearest pixel, the rule sheetwork's windows use too
-// (sheetwork/ui/twips.h). Every twips figure of this window is a whole number
-// of pixels, so nothing here stands where a cut-off rule would put it.
-constexpr int pixels(int twips)
-{
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-
-QRect pixelRect(int left, int top, int width, int height);  // arguments in twips
+// Every twips figure of this window is a whole number of pixels
+// (platform/twips/twips.h), so rounding never moves anything.
 
 struct GroupFrame {
     const char* name;  // object name, e.g. "Frame4"

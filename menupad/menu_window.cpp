@@ -4,6 +4,8 @@
 #include "messages.h"
 #include "settings_file.h"
 
+#include "platform/twips/twips.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,6 +18,9 @@
 #include <QThread>
 
 namespace menupad {
+
+using platform::px;
+using platform::twipsRect;
 
 namespace {
 
@@ -119,7 +124,7 @@ MenuWindow::MenuWindow(QString programFolder, platform::SpreadsheetServer& serve
 {
     setObjectName(QStringLiteral("menupad"));
     setWindowTitle(QStringLiteral("Kazamori 4  Excel VBA 起動メニュー"));
-    setFixedSize(pixels(kClientWidth), pixels(kClientHeight));
+    setFixedSize(px(kClientWidth), px(kClientHeight));
     // The layout was made for a 12-pixel Japanese gothic face: longer
     // captions would not fit their buttons in a larger one, and the desktop's
     // own fallback for Japanese is often a Mincho.
@@ -144,12 +149,12 @@ void MenuWindow::buildFrames()
     for (const GroupFrame& frame : groupFrames()) {
         auto* box = new QGroupBox(QString::fromUtf8(frame.caption), this);
         box->setObjectName(QString::fromUtf8(frame.name));
-        box->setGeometry(pixelRect(frame.left, frame.top, frame.width, frame.height));
+        box->setGeometry(twipsRect(frame.left, frame.top, frame.width, frame.height));
         for (int order = frame.firstOrder; order <= frame.lastOrder; ++order) {
             const CatalogueEntry& entry = catalogue()[order];
             auto* strip = new QWidget(box);
             strip->setObjectName(QStringLiteral("Shape%1").arg(order + 2));
-            strip->setGeometry(pixelRect(kMarkerLeft, entry.top, kMarkerWidth, kCatalogueButtonHeight));
+            strip->setGeometry(twipsRect(kMarkerLeft, entry.top, kMarkerWidth, kCatalogueButtonHeight));
             QPalette palette = strip->palette();
             palette.setColor(QPalette::Window, frame.marker);
             strip->setPalette(palette);
@@ -159,7 +164,7 @@ void MenuWindow::buildFrames()
             auto* button = new CatalogueButton(entry.captionText(), box);
             button->setObjectName(entry.buttonName());
             button->setGeometry(
-                pixelRect(kCatalogueButtonLeft, entry.top, kCatalogueButtonWidth, kCatalogueButtonHeight));
+                twipsRect(kCatalogueButtonLeft, entry.top, kCatalogueButtonWidth, kCatalogueButtonHeight));
             button->setAutoDefault(false);
             connect(button, &QPushButton::clicked, this, [this, &entry] { launch(entry); });
             buttons_.insert(entry.buttonName(), button);
@@ -172,11 +177,11 @@ void MenuWindow::buildBottom()
     option_ = new MinimiseOptionBox(QStringLiteral("Excel 起動時にメニューを最小化する"), this);
     option_->setObjectName(QStringLiteral("Check1"));
     option_->setTristate(true);
-    option_->setGeometry(pixelRect(kOptionLeft, kOptionTop, kOptionWidth, kOptionHeight));
+    option_->setGeometry(twipsRect(kOptionLeft, kOptionTop, kOptionWidth, kOptionHeight));
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("Shape1"));
-    bar->setGeometry(pixelRect(kBarLeft, kBarTop, kBarWidth, kBarHeight));
+    bar->setGeometry(twipsRect(kBarLeft, kBarTop, kBarWidth, kBarHeight));
     QPalette barPalette = bar->palette();
     // The nearest the desktop offers to an active title bar's colour.
     barPalette.setColor(QPalette::Window, palette().color(QPalette::Active, QPalette::Highlight));
@@ -190,8 +195,8 @@ void MenuWindow::buildBottom()
     banner_->setPalette(bannerPalette);
     banner_->adjustSize();
     // Sized to its text; never lower than the face, or the text is cut.
-    const int height = std::max(pixels(kBannerHeight), banner_->fontMetrics().height());
-    banner_->setGeometry(pixels(kBannerLeft), pixels(kBannerTop), banner_->width(), height);
+    const int height = std::max(px(kBannerHeight), banner_->fontMetrics().height());
+    banner_->setGeometry(px(kBannerLeft), px(kBannerTop), banner_->width(), height);
 }
 
 void MenuWindow::setFocusOrder()

@@ -5,10 +5,10 @@
 
 #include "platform/drive_list/drive_list.h"
 #include "platform/regular_files/regular_files.h"
+#include "platform/twips/twips.h"
 #include "sheetwork/ui/browsing_lists.h"
 #include "sheetwork/ui/captioned_frame.h"
 #include "sheetwork/ui/faces.h"
-#include "sheetwork/ui/twips.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/load.h"
 
@@ -24,9 +24,9 @@
 
 namespace editor {
 
+using platform::px;
+using platform::twipsRect;
 using sheetwork_ui::addCaptionedFrame;
-using sheetwork_ui::px;
-using sheetwork_ui::twipsRect;
 
 namespace {
 
@@ -134,7 +134,7 @@ void EditorWindow::buildControls()
 
 void EditorWindow::setFocusOrder()
 {
-    // Designed order: the load frame, the edit frame, Text2, "戻る(&X)".
+    // Focus order: the load frame, the edit frame, Text2, "戻る(&X)".
     const QList<QWidget*> order = {driveList_,  folderList_,   fileList_, fileName_,  shuffleButton_,
                                    saveButton_, deleteButton_, fileText_, backButton_};
     for (int i = 1; i < order.size(); ++i)

@@ -76,8 +76,8 @@ private:
     worksheet::TextEncoding fileEncoding_ = worksheet::TextEncoding::Cp932;
     QString loadedFile_;  // the path of the file last loaded; empty before any load
 
-    // The controls, named for what they do; each designed name is the
-    // control's object name.
+    // The controls, named for what they do; beside each, its object name,
+    // which the tests look up.
     platform::DriveListBox* driveList_ = nullptr;  // Drive1
     platform::FolderListBox* folderList_ = nullptr;  // Dir1
     platform::FileListBox* fileList_ = nullptr;  // File1

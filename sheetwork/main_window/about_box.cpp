@@ -2,9 +2,9 @@
 
 #include "pictures.h"
 
+#include "platform/twips/twips.h"
 #include "sheetwork/kanji_grades/grade_table.h"
 #include "sheetwork/ui/faces.h"
-#include "sheetwork/ui/twips.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -12,10 +12,10 @@
 
 namespace main_window {
 
+using platform::px;
+using platform::twipsRect;
 using sheetwork_ui::pGothic;
-using sheetwork_ui::px;
 using sheetwork_ui::timesNewRoman;
-using sheetwork_ui::twipsRect;
 using sheetwork_ui::windowFont;
 
 namespace {
@@ -62,7 +62,7 @@ AboutBox::AboutBox(QWidget* owner)
     logo->setGeometry(twipsRect(360, 600, 855, 825));
     logo->setPixmap(drawLogo(logo->width(), logo->height()));
 
-    // The substitute face's Latin letters are wider than the designed face's;
+    // The substitute face's Latin letters are wider than ＭＳ Ｐゴシック's;
     // narrowed a little, the name and the version share their line.
     QFont nameFont = pGothic(20.25);
     nameFont.setStretch(85);

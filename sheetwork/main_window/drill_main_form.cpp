@@ -3,9 +3,9 @@
 #include "drill_main.h"
 #include "pictures.h"
 
+#include "platform/twips/twips.h"
 #include "sheetwork/ui/captioned_frame.h"
 #include "sheetwork/ui/faces.h"
-#include "sheetwork/ui/twips.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,10 +26,10 @@
 
 namespace main_window {
 
+using platform::px;
+using platform::twipsRect;
 using sheetwork_ui::addCaptionedFrame;
 using sheetwork_ui::fontForLineHeight;
-using sheetwork_ui::px;
-using sheetwork_ui::twipsRect;
 using sheetwork_ui::windowFont;
 
 namespace {

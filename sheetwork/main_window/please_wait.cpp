@@ -1,7 +1,7 @@
 #include "please_wait.h"
 
+#include "platform/twips/twips.h"
 #include "sheetwork/ui/faces.h"
-#include "sheetwork/ui/twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,7 +11,7 @@
 
 namespace main_window {
 
-using sheetwork_ui::px;
+using platform::px;
 using sheetwork_ui::windowFont;
 
 PleaseWait::PleaseWait(std::function<void()> then)

@@ -1,7 +1,6 @@
 #pragma once
-// A frame whose caption sits on its top border, as the windows were
-// designed: the controls inside keep their places measured from the frame's
-// top edge (the style's own group box puts the caption above the border and
+// A frame whose caption sits on its top border: the controls inside keep
+// their places measured from the frame's top edge (the style's own group box puts the caption above the border and
 // pushes the contents down).
 
 #include <QGroupBox>

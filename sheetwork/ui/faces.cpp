@@ -10,7 +10,7 @@ namespace sheetwork_ui {
 
 namespace {
 
-QFont designedFace(const QString& family, double points)
+QFont substitutedFace(const QString& family, double points)
 {
     installFaceSubstitutes();
     QFont font(family);
@@ -32,12 +32,12 @@ void installFaceSubstitutes()
 
 QFont pGothic(double points)
 {
-    return designedFace(kPGothic, points);
+    return substitutedFace(kPGothic, points);
 }
 
 QFont timesNewRoman(double points)
 {
-    return designedFace(kTimesNewRoman, points);
+    return substitutedFace(kTimesNewRoman, points);
 }
 
 QFont windowFont()

@@ -1,7 +1,7 @@
 #pragma once
-// The Windows faces the windows were designed with, mapped to Japanese
-// faces installed here, through Qt's own font substitution so a window can
-// keep asking for the designed name.
+// The windows ask for Windows faces by name (ＭＳ Ｐゴシック, Times New
+// Roman); Qt's own font substitution maps those names to Japanese faces
+// installed here.
 
 #include <QFont>
 

@@ -1,11 +1,11 @@
 #pragma once
-// Window geometry is laid out in twips, as the windows were designed: 15
-// twips to a pixel (96 dots per inch), rounded to the nearest pixel, as the
-// designed windows were placed on the screen.
+// Window geometry in twips: a fixed pixel layout at 96 dpi, 15 twips to a
+// pixel, each figure rounded to the nearest pixel. Both programs' windows are
+// placed with it.
 
 #include <QRect>
 
-namespace sheetwork_ui {
+namespace platform {
 
 inline constexpr int kTwipsPerPixel = 15;
 
@@ -19,4 +19,4 @@ constexpr QRect twipsRect(int x, int y, int width, int height)
     return QRect(px(x), px(y), px(width), px(height));
 }
 
-}  // namespace sheetwork_ui
+}  // namespace platform
