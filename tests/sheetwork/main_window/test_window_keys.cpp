@@ -1,7 +1,7 @@
 // Access keys of the main window, pressed as a teacher presses them.
 
+#include "platform/twips/twips.h"
 #include "sheetwork/main_window/drill_main.h"
-#include "sheetwork/ui/twips.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/wait_until.h"
 
@@ -134,8 +134,8 @@ TEST_F(WindowKeysTest, AboutBoxNamesTheLicenceInTheNameArea)
     QTimer::singleShot(0, [&] {
         if (QWidget* about = QApplication::activeModalWidget()) {
             // Inside the etched frame of the name area (about_box.cpp).
-            nameArea = QRect(QPoint(sheetwork_ui::px(240) + 2, sheetwork_ui::px(300) + 2),
-                             QPoint(about->width() - sheetwork_ui::px(240) - 1, sheetwork_ui::px(1800) - 1));
+            nameArea = QRect(QPoint(platform::px(240) + 2, platform::px(300) + 2),
+                             QPoint(about->width() - platform::px(240) - 1, platform::px(1800) - 1));
             const QList<QLabel*> labels = about->findChildren<QLabel*>();
             for (const QLabel* label : labels)
                 if (label->text().contains(QStringLiteral("MIT"))) {
