@@ -89,7 +89,7 @@ double emAscent(const QRawFont& raw, double upem)
     return height > 0 ? raw.ascent() / height : kUsualEmAscent;
 }
 
-// Full-width characters stand upright in a vertical line.
+// Full-width characters around one or two digits set them across a cell.
 bool isFullWidth(char32_t c)
 {
     const int width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
@@ -149,6 +149,8 @@ struct PrintedTextPainter::ShapingFont {
     bool syntheticItalic = false;
     // A sheet repeats few glyphs many times; FreeType need load each once.
     std::unordered_map<quint32, QPainterPath> outlines;
+    // Whether the font has a vertical form (vert) of a character.
+    std::unordered_map<char32_t, bool> verticalForms;
 
     const QPainterPath& outline(quint32 glyph)
     {
@@ -255,6 +257,47 @@ qsizetype digitsAcross(const QString& text, qsizetype start)
     return end - start;
 }
 
+// Whether the font's vertical forms (vert) give the character a glyph of
+// its own: shaped alone top to bottom, it draws another glyph than its own.
+bool hasVerticalForm(ShapingFont& font, char32_t c)
+{
+    const auto known = font.verticalForms.find(c);
+    if (known != font.verticalForms.end())
+        return known->second;
+    bool has = false;
+    hb_codepoint_t own = 0;
+    if (hb_font_get_nominal_glyph(font.font.get(), c, &own)) {
+        std::unique_ptr<hb_buffer_t, HbBufferDeleter> buffer(hb_buffer_create());
+        const uint32_t text[] = {c};
+        hb_buffer_add_utf32(buffer.get(), text, 1, 0, 1);
+        hb_buffer_guess_segment_properties(buffer.get());
+        hb_buffer_set_direction(buffer.get(), HB_DIRECTION_TTB);
+        hb_shape(font.font.get(), buffer.get(), nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
+        has = count == 1 && infos[0].codepoint != own;
+    }
+    font.verticalForms.emplace(c, has);
+    return has;
+}
+
+// How a character stands in a vertical line, by Unicode's
+// Vertical_Orientation (UAX #50) as browsers set text-orientation: mixed:
+// U upright, R sideways; Tu and Tr take the font's vertical form where it
+// has one, else Tu stands upright and Tr lies sideways.
+bool standsUpright(char32_t c, ShapingFont& font)
+{
+    switch (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_VERTICAL_ORIENTATION)) {
+    case U_VO_UPRIGHT:
+    case U_VO_TRANSFORMED_UPRIGHT:
+        return true;
+    case U_VO_TRANSFORMED_ROTATED:
+        return hasVerticalForm(font, c);
+    default:
+        return false;
+    }
+}
+
 std::size_t fontFor(char32_t c, const std::vector<ShapingFont*>& fonts)
 {
     for (std::size_t f = 0; f < fonts.size(); ++f)
@@ -280,7 +323,7 @@ Segment nextSegment(const QString& text, qsizetype start, const std::vector<Shap
             continue;
         }
         const std::size_t font = fontFor(c, fonts);
-        const bool upright = verticalFace && isFullWidth(c);
+        const bool upright = verticalFace && standsUpright(c, *fonts[font]);
         if (first) {
             segment.font = font;
             segment.upright = upright;

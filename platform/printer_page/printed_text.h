@@ -3,15 +3,15 @@
 // corner of the text cell, the baseline lies one em-box ascent below it.
 //
 // A horizontal face is drawn as ordinary text. A vertical ("@") face is
-// shaped with HarfBuzz: full-width characters as a top-to-bottom run with
-// the font's vertical forms (vert), turned a quarter turn counter-clockwise
-// so the line runs towards increasing x; half-width characters upright
-// along the line, except one or two ASCII digits between full-width
-// characters, which stand upright side by side in one cell. A line ends where it leaves the page: the rest is never
-// shaped. C0 control characters draw nothing; a TAB is one half-width
-// blank. The glyphs are drawn as text of a drawing font made from the face
-// (drawing_font.h) that the PDF embeds once, so each line reads back as its
-// characters with nothing hidden on the page; a face whose licence forbids
+// shaped with HarfBuzz: characters that stand upright in a vertical line
+// (Unicode's Vertical_Orientation, see standsUpright()) as a top-to-bottom
+// run with the font's vertical forms (vert), turned a quarter turn
+// counter-clockwise so the line runs towards increasing x; the others lie
+// sideways, upright along the line, except one or two ASCII digits between
+// full-width characters, which stand upright side by side in one cell. A
+// line ends where it leaves the page: the rest is never shaped. C0 control characters draw nothing; a TAB is one
+// half-width blank. The glyphs are drawn as text of a drawing font made from the face (drawing_font.h) that the PDF
+// embeds once, so each line reads back as its characters with nothing hidden on the page; a face whose licence forbids
 // embedding, and a synthetic bold's extra stroke, are drawn as outlines.
 
 #include "page_document.h"

@@ -17,6 +17,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -113,6 +115,15 @@ private:
     hb_font_t* font_ = nullptr;
 };
 
+std::string faceTestName(const testing::TestParamInfo<const char*>& info)
+{
+    std::string name;
+    for (const char* c = info.param; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+    return name;
+}
+
 class VerticalGlyphs : public testing::TestWithParam<const char*> {};
 
 TEST_P(VerticalGlyphs, EveryCp932CharacterTurnedOnceByVert)
@@ -160,21 +171,89 @@ TEST_P(VerticalGlyphs, EveryCp932CharacterTurnedOnceByVert)
 INSTANTIATE_TEST_SUITE_P(InstalledJapaneseFaces, VerticalGlyphs,
                          testing::Values("BIZ UDMincho", "BIZ UDPMincho", "BIZ UDGothic", "BIZ UDPGothic",
                                          "IPAexMincho", "IPAexGothic", "IPAmjMincho"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+                         faceTestName);
 
-// The arrow in a vertical line points along the line: down the column when
-// the sheet is read, towards increasing x on the printer's page. Its head
-// is the taller end of its ink.
-TEST(VerticalArrow, PointsAlongTheLine)
+// Unicode's Vertical_Orientation (U, R, Tu or Tr) of each character, as
+// Perl's own copy of the Unicode Character Database gives it: a source
+// apart from the ICU the painter asks.
+std::map<char32_t, std::string> verticalOrientations(const std::u32string& characters)
 {
+    QStringList arguments{
+        "-e",
+        "for my $code (@ARGV) { my $c = chr hex $code;"
+        " for my $vo (qw(U R Tu Tr)) { print \"$code $vo\\n\" if $c =~ /\\p{Vertical_Orientation=$vo}/ } }"};
+    for (char32_t c : characters)
+        arguments.append(QString::number(unsigned(c), 16));
+    QProcess perl;
+    perl.start("perl", arguments);
+    EXPECT_TRUE(perl.waitForFinished(60000));
+    std::map<char32_t, std::string> orientations;
+    for (const QByteArray& line : perl.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 2)
+            orientations[char32_t(fields[0].toUInt(nullptr, 16))] = fields[1].toStdString();
+    }
+    return orientations;
+}
+
+class VerticalOrientation : public testing::TestWithParam<const char*> {};
+
+// Each character stands as Unicode's Vertical_Orientation says: U upright,
+// R sideways, Tu and Tr with the font's vertical form where HarfBuzz's vert
+// gives one, else Tu upright and Tr sideways; and it is drawn with the
+// glyph HarfBuzz gives for that orientation from the font file.
+TEST_P(VerticalOrientation, FollowsUnicodeAndTheFontsVerticalForms)
+{
+    const QString family = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(QFontDatabase::hasFamily(family)) << "font not installed";
+    const std::u32string characters = U"‼⁉©⇒←→↑↓－°′″…―、。，「」（）ー～：ぁッA1漢字かア";
+    const std::map<char32_t, std::string> orientations = verticalOrientations(characters);
+    ASSERT_EQ(orientations.size(), characters.size());
+
+    PrintedTextPainter painter;
+    std::set<std::string> kindsSeen;
+    for (char32_t c : characters) {
+        // Between Latin letters, so that a digit is not set across a cell.
+        platform::TextMark mark;
+        mark.text = "x" + QString::fromUcs4(&c, 1) + "x";
+        mark.style.faceName = "@" + family;
+        const auto drawn = painter.drawnGlyphs(mark);
+        ASSERT_EQ(drawn.size(), 3u) << std::hex << unsigned(c);
+        const PrintedTextPainter::DrawnGlyph glyph = drawn[1];
+        const FileShaper shaper(fontFile(glyph.family));
+        const std::string& vo = orientations.at(c);
+        const bool vertForm = shaper.shape(c, true) != shaper.shape(c, false);
+        const bool upright = vo == "U" || vo == "Tu" || (vo == "Tr" && vertForm);
+        kindsSeen.insert(vo + (vertForm ? "+vert" : ""));
+        EXPECT_EQ(glyph.upright, upright)
+            << "U+" << std::hex << unsigned(c) << " (" << vo << ") in " << glyph.family.toStdString();
+        EXPECT_EQ(std::vector<quint32>{glyph.glyph}, shaper.shape(c, upright))
+            << "U+" << std::hex << unsigned(c) << " in " << glyph.family.toStdString();
+    }
+    // The table holds every kind the rule tells apart in this face.
+    for (const char* kind : {"U", "R", "Tu+vert", "Tr+vert"})
+        EXPECT_TRUE(kindsSeen.count(kind)) << kind;
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetFaces, VerticalOrientation,
+                         testing::Values("BIZ UDMincho", "IPAexMincho", "BIZ UDGothic"), faceTestName);
+
+struct InkCase {
+    const char* text;  // the character looked at is the third
+    bool pointsForward;  // an arrow whose head is the taller end of its ink
+};
+
+class VerticalInk : public testing::TestWithParam<InkCase> {};
+
+// How a character's ink lies on the printer's page, where the line runs
+// towards increasing x: a character that reads upright in the column (‼)
+// or is turned to run down it (arrows, the dash －, the long vowel mark)
+// lies along x. An arrow's head is the taller end of its ink.
+TEST_P(VerticalInk, LiesAlongTheLine)
+{
+    const InkCase& c = GetParam();
     QTemporaryDir dir;
-    const QString path = dir.filePath("arrow.pdf");
+    const QString path = dir.filePath("ink.pdf");
     auto page = platform::QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
     constexpr float kPoints = 48;
     constexpr double em = kPoints * 25.4 / 72;
@@ -182,20 +261,27 @@ TEST(VerticalArrow, PointsAlongTheLine)
     marks.setFontSize(kPoints);
     marks.setX(20);
     marks.setY(40);
-    marks.print("さる→いぬ");
+    marks.print(QString::fromUtf8(c.text));
     page->print({marks.take()}, {});
     page->commit();
 
-    const QRectF arrowCell(20 + 2 * em, 40, em, em);
-    const readback::Raster raster = readback::rasterize(path, 1, 300, arrowCell.adjusted(-2, -2, 2, 2));
-    const QRectF ink = readback::inkBox(raster, arrowCell);
+    const QRectF cell(20 + 2 * em, 40, em, em);
+    const readback::Raster raster = readback::rasterize(path, 1, 300, cell.adjusted(-2, -2, 2, 2));
+    const QRectF ink = readback::inkBox(raster, cell);
     ASSERT_FALSE(ink.isEmpty());
-    EXPECT_GT(ink.width(), 1.5 * ink.height()) << "the arrow lies along the line";
+    EXPECT_GT(ink.width(), 1.5 * ink.height()) << "lies along the line";
+    if (!c.pointsForward)
+        return;
     auto height = [&](double left) {
         return readback::inkBox(raster, QRectF(left, ink.top(), ink.width() / 5, ink.height())).height();
     };
     const double tail = height(ink.left()), head = height(ink.right() - ink.width() / 5);
     EXPECT_GT(head, 2 * tail) << "head at the line's forward end";
 }
+
+INSTANTIATE_TEST_SUITE_P(Characters, VerticalInk,
+                         testing::Values(InkCase{"さる→いぬ", true}, InkCase{"さる⇒いぬ", false},
+                                         InkCase{"さる‼いぬ", false}, InkCase{"さる⁉いぬ", false},
+                                         InkCase{"さる－いぬ", false}, InkCase{"さるーいぬ", false}));
 
 }  // namespace
