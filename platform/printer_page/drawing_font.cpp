@@ -165,8 +165,8 @@ QByteArray cmapTable(const std::vector<DrawingGlyph>& glyphs)
 {
     std::vector<std::pair<char32_t, quint32>> mapping;
     for (std::size_t g = 0; g < glyphs.size(); ++g)
-        if (glyphs[g].character)
-            mapping.emplace_back(glyphs[g].character, quint32(g + 1));
+        if (glyphs[g].code)
+            mapping.emplace_back(glyphs[g].code, quint32(g + 1));
     std::sort(mapping.begin(), mapping.end());
     mapping.erase(
         std::unique(mapping.begin(), mapping.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),

@@ -7,8 +7,9 @@
 // back as a line of its own. So the glyphs a face draws are copied into a
 // font of their own: unhinted, each upright glyph already turned a quarter
 // turn counter-clockwise (a vertical line is then written as an ordinary
-// line of text along the page), and with a cmap from each character to the
-// glyph drawn for it. The copyright and licence records of the face's name
+// line of text along the page), and with a cmap from a code of its own to
+// each glyph, which the finished PDF maps to the glyph's text
+// (pdf_fonts.h). The copyright and licence records of the face's name
 // table are kept; the family is renamed, as a derived font must be.
 
 #include <QByteArray>
@@ -23,7 +24,7 @@ struct DrawingGlyph {
     // Font units, y downwards, origin at the glyph's origin as drawn.
     QPainterPath outline;
     double advance = 0;  // font units along the line
-    char32_t character = 0;  // 0: reads back as nothing
+    char16_t code = 0;  // what the cmap maps to the glyph; 0: nothing
 };
 
 // The face's own tables the drawing font starts from.

@@ -3,6 +3,7 @@
 #include "platform/regular_files/regular_files.h"
 #include "platform/regular_files/replacement_device.h"
 
+#include "pdf_fonts.h"
 #include "printed_text.h"
 
 #include <QBuffer>
@@ -65,12 +66,14 @@ void paintDocument(QPainter& painter, const PageDocument& document, PrintedTextP
     }
 }
 
-}  // namespace
-
-void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
-               PrintedTextPainter& textPainter, const QString& title)
+// The pages as Qt writes them, before their fonts are finished.
+QByteArray paintPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+                    PrintedTextPainter& textPainter, const QString& title)
 {
-    QPdfWriter writer(&output);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setTitle(title);
     writer.setCreator(title);
     if (!writer.setPageLayout(layout))
@@ -93,16 +96,23 @@ void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& docume
     }
     if (!painter.end())
         throw PrinterPageError("印刷データを作れません");
+    return bytes;
 }
+
+}  // namespace
 
 QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                      PrintedTextPainter& textPainter, const QString& title)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    renderPdf(buffer, documents, layout, textPainter, title);
-    return bytes;
+    const QByteArray painted = paintPdf(documents, layout, textPainter, title);
+    return finishFonts(painted, textPainter.drawingFontTexts());
+}
+
+void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
+               PrintedTextPainter& textPainter, const QString& title)
+{
+    // A device that fails a write answers for it when it is committed.
+    output.write(renderPdf(documents, layout, textPainter, title));
 }
 
 void writePdfFile(const QString& path, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
@@ -120,8 +130,8 @@ void writePdfFile(const QString& path, const std::vector<const PageDocument*>& d
     Result<std::unique_ptr<ReplacementFileDevice>, FileFailure> file = ReplacementFileDevice::create(path);
     if (!file.ok())
         fail(file.error());
-    // The pages stream into the file as they are painted; a painting that
-    // throws leaves the file unnamed, and it is removed.
+    // The finished PDF goes into the file; a painting that throws leaves the
+    // file unnamed, and it is removed.
     renderPdf(*file.value(), documents, layout, textPainter, title);
     if (const Status<FileFailure> committed = file.value()->commit(); !committed.ok())
         fail(committed.error());

@@ -15,13 +15,14 @@ namespace platform {
 class PrintedTextPainter;
 
 // Millimetres count from the top-left corner of the layout's margins, the
-// printable area. Throws PrinterPageError when Qt cannot paint.
+// printable area. The PDF's fonts are finished (pdf_fonts.h) before it is
+// written. Throws PrinterPageError when Qt cannot paint.
 void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                PrintedTextPainter& textPainter, const QString& title);
 QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                      PrintedTextPainter& textPainter, const QString& title);
 
-// Streams the PDF into a new file beside path and renames it over path;
+// Writes the PDF into a new file beside path and renames it over path;
 // throws PrinterPageError and leaves any earlier file untouched on failure.
 // A path that is a link, a folder or a device is refused; nothing is ever
 // written through a link.

@@ -1,6 +1,7 @@
 #include "printed_text.h"
 
 #include "drawing_font.h"
+#include "pdf_fonts.h"
 #include "printer_faces.h"
 
 #include <QFont>
@@ -134,6 +135,11 @@ constexpr qsizetype kLongestSegment = 256;
 // A horizontal face's long line is measured in pieces this long.
 constexpr qsizetype kMeasuredPiece = 16;
 
+// Codes of a drawing font's cmap for glyphs that do not read back as one
+// character of their own (see codeFor()).
+constexpr char16_t kFirstPrivateCode = 0xE000;
+constexpr char16_t kLastPrivateCode = 0xF8FF;
+
 }  // namespace
 
 struct PrintedTextPainter::ShapingFont {
@@ -161,20 +167,25 @@ struct PrintedTextPainter::ShapingFont {
     }
 
     // The drawing font (see drawing_font.h): every glyph this font drew,
-    // keyed by glyph, orientation and the character it reads back as.
+    // keyed by glyph, orientation and the text it reads back as.
     bool embeddable = false;  // the font allows its outlines in a document
-    // A cmap maps a character to one glyph: a character drawn with a second
-    // glyph (a digit sideways and across a cell) goes into a further font.
+    // Each glyph of a set has a code of its own in the set's cmap (see
+    // codeFor()); a set whose private-use codes are all taken is followed
+    // by a further font.
     struct DrawingSet {
         std::vector<DrawingGlyph> glyphs;
-        std::unordered_set<char32_t> mappedCharacters;
+        std::unordered_set<char16_t> codes;
+        char16_t nextPrivateCode = kFirstPrivateCode;
+        DrawingFontText text;  // what each code reads back as
         std::size_t registeredGlyphs = 0;  // the glyphs font holds
         int applicationFont = -1;
         QRawFont font;
+        QByteArray postScriptName;  // of the registered font
     };
     std::vector<DrawingSet> drawingSets;
     // Where each drawing glyph is: its set and its index there.
-    std::map<std::tuple<quint32, int, char32_t, qint64, qint64, int>, std::pair<std::size_t, quint32>> drawingIndex;
+    std::map<std::tuple<quint32, int, std::u32string, qint64, qint64, int>, std::pair<std::size_t, quint32>>
+        drawingIndex;
 
     ~ShapingFont()
     {
@@ -194,7 +205,7 @@ struct GlyphRun {
     std::vector<QPointF> origins;  // pixels, run frame
     std::vector<double> along;  // where each glyph starts, pixels from the run's start
     std::vector<quint32> clusters;  // index in the text of each glyph's first character
-    std::vector<char32_t> characters;  // what each glyph reads back as, 0 for nothing
+    std::vector<std::u32string> readBack;  // what each glyph reads back as
     double advance = 0;  // pixels along the line
     // Digits across one cell: how the glyphs are narrowed to fit it, and
     // for each glyph where the drawing font puts it (see drawingForm()).
@@ -336,18 +347,35 @@ Segment nextSegment(const QString& text, qsizetype start, const std::vector<Shap
     return segment;
 }
 
-// The character a glyph stands for when the text is read back: the first
-// character of its cluster, for the cluster's first glyph only.
-char32_t readBackCharacter(const QString& text, const Segment& segment, const hb_glyph_info_t* infos, unsigned g)
+// What each glyph stands for when the text is read back: the characters of
+// its cluster, one to each of the cluster's glyphs in order (ﾊﾞ drawn as two
+// glyphs) and all that are left to its last glyph (が drawn as one glyph
+// from か and U+3099); a glyph beyond its cluster's characters stands for
+// nothing.
+std::vector<std::u32string> readBackTexts(const QString& text, const Segment& segment, const hb_glyph_info_t* infos,
+                                          unsigned count)
 {
-    // Clusters run in text order, as the segment is one direction.
-    const unsigned cluster = infos[g].cluster;
-    if (g > 0 && infos[g - 1].cluster == cluster)
-        return 0;
-    if (cluster < unsigned(segment.start) || cluster >= unsigned(segment.start + segment.length))
-        return 0;
-    qsizetype at = cluster;
-    return characterAt(text, at);
+    std::vector<std::u32string> texts(count);
+    const qsizetype segmentEnd = segment.start + segment.length;
+    unsigned g = 0;
+    while (g < count) {
+        // Clusters run in text order, as the segment is one direction.
+        const unsigned cluster = infos[g].cluster;
+        unsigned end = g + 1;
+        while (end < count && infos[end].cluster == cluster)
+            ++end;
+        const qsizetype textEnd = end < count ? qsizetype(infos[end].cluster) : segmentEnd;
+        std::u32string characters;
+        for (qsizetype at = cluster; at < textEnd && at < segmentEnd;)
+            characters += characterAt(text, at);
+        for (unsigned k = g; k < end && !characters.empty(); ++k) {
+            const std::size_t taken = k + 1 == end ? characters.size() : 1;
+            texts[k] = characters.substr(0, taken);
+            characters.erase(0, taken);
+        }
+        g = end;
+    }
+    return texts;
 }
 
 // Digits shaped as a horizontal line, laid across the column's cell: the
@@ -363,6 +391,7 @@ void layOutAcross(GlyphRun& run, const QString& text, const Segment& segment, Sh
         width += positions[g].x_advance;
     run.squeeze = width > font.upem ? font.upem / width : 1.0;
     const double ascent = font.emAscent * font.upem;
+    run.readBack = readBackTexts(text, segment, infos, count);
     double penX = 0;
     for (unsigned g = 0; g < count; ++g) {
         const double acrossX = -width * run.squeeze / 2 + (penX + positions[g].x_offset) * run.squeeze;
@@ -371,7 +400,6 @@ void layOutAcross(GlyphRun& run, const QString& text, const Segment& segment, Sh
         run.origins.emplace_back(acrossX * scale, alongY * scale);
         run.along.push_back(em * g / count);
         run.clusters.push_back(infos[g].cluster);
-        run.characters.push_back(readBackCharacter(text, segment, infos, g));
         run.acrossOffsets.emplace_back(alongY - double(font.upem) * g / count,
                                        -acrossX + font.upem * (0.5 - font.emAscent));
         penX += positions[g].x_advance;
@@ -414,6 +442,7 @@ GlyphRun shapeSegment(const LaidOutLine& line, const QString& text, const Segmen
         return run;
     }
     double penX = 0, penY = 0;  // HarfBuzz units, y up
+    run.readBack = readBackTexts(text, segment, infos, count);
     run.glyphs.reserve(count);
     run.origins.reserve(count);
     for (unsigned g = 0; g < count; ++g) {
@@ -421,7 +450,6 @@ GlyphRun shapeSegment(const LaidOutLine& line, const QString& text, const Segmen
         run.origins.emplace_back((penX + positions[g].x_offset) * scale, -(penY + positions[g].y_offset) * scale);
         run.along.push_back((segment.upright ? -penY : penX) * scale);
         run.clusters.push_back(infos[g].cluster);
-        run.characters.push_back(readBackCharacter(text, segment, infos, g));
         penX += positions[g].x_advance;
         penY += positions[g].y_advance;
     }
@@ -443,7 +471,7 @@ qsizetype cutRun(GlyphRun& run, double length)
         list->resize(keep);
     run.origins.resize(keep);
     run.along.resize(keep);
-    run.characters.resize(keep);
+    run.readBack.resize(keep);
     if (!run.acrossOffsets.empty())
         run.acrossOffsets.resize(keep);
     run.advance = length;
@@ -633,26 +661,49 @@ QPointF drawingOrigin(const GlyphRun& run, std::size_t g)
 }
 
 // A drawing glyph: the glyph, how it stands (0 sideways, 1 upright, 2
-// across a cell), the character it reads back as, and for digits across a
+// across a cell), the text it reads back as, and for digits across a
 // cell its place there (1/64 font unit) and narrowing (1/1000).
-using DrawingKey = std::tuple<quint32, int, char32_t, qint64, qint64, int>;
+using DrawingKey = std::tuple<quint32, int, std::u32string, qint64, qint64, int>;
 
 DrawingKey drawingKey(const GlyphRun& run, std::size_t g)
 {
     if (run.acrossOffsets.empty())
-        return {run.glyphs[g], run.upright ? 1 : 0, run.characters[g], 0, 0, 0};
+        return {run.glyphs[g], run.upright ? 1 : 0, run.readBack[g], 0, 0, 0};
     const QPointF offset = run.acrossOffsets[g];
     return {run.glyphs[g],
             2,
-            run.characters[g],
+            run.readBack[g],
             qRound64(offset.x() * 64),
             qRound64(offset.y() * 64),
             qRound(run.squeeze * 1000)};
 }
 
+// The code a drawing glyph is mapped from in its set's cmap, 0 when the
+// set has none left: the one character of the Basic Multilingual Plane the
+// glyph reads back as, unless another glyph of the set has it, else a free
+// private-use code. Qt's PDF engine writes each glyph's code into the PDF's
+// text map, which the finished PDF replaces by the glyph's whole text
+// (pdf_fonts.h). Qt finds a glyph's code by asking for every character in
+// turn and takes the first: it gives a TAB the space's glyph, so a space
+// has a private-use code.
+char16_t codeFor(const ShapingFont::DrawingSet& set, const std::u32string& text)
+{
+    if (text.size() == 1 && text[0] > 0x20 && text[0] < 0xFFFE && !QChar::isSurrogate(text[0])
+        && !set.codes.count(char16_t(text[0])))
+        return char16_t(text[0]);
+    for (char32_t code = set.nextPrivateCode; code <= kLastPrivateCode; ++code)
+        if (!set.codes.count(char16_t(code)))
+            return char16_t(code);
+    return 0;
+}
+
+// A glyph that reads back as nothing is not put in a drawing font: it is
+// drawn as an outline, as text would give it no meaning.
 void addDrawingGlyph(const GlyphRun& run, std::size_t g)
 {
     ShapingFont& font = *run.font;
+    if (run.readBack[g].empty())
+        return;
     const DrawingKey key = drawingKey(run, g);
     if (font.drawingIndex.count(key))
         return;
@@ -664,16 +715,18 @@ void addDrawingGlyph(const GlyphRun& run, std::size_t g)
     else
         drawing.advance = run.upright ? std::abs(hb_font_get_glyph_v_advance(font.font.get(), glyph))
                                       : hb_font_get_glyph_h_advance(font.font.get(), glyph);
-    drawing.character = run.characters[g];
+    const std::u32string& text = run.readBack[g];
     std::size_t set = 0;
-    while (drawing.character && set < font.drawingSets.size()
-           && font.drawingSets[set].mappedCharacters.count(drawing.character))
+    while (set < font.drawingSets.size() && !codeFor(font.drawingSets[set], text))
         ++set;
     if (set == font.drawingSets.size())
         font.drawingSets.emplace_back();
     ShapingFont::DrawingSet& drawingSet = font.drawingSets[set];
-    if (drawing.character)
-        drawingSet.mappedCharacters.insert(drawing.character);
+    drawing.code = codeFor(drawingSet, text);
+    drawingSet.codes.insert(drawing.code);
+    if (drawing.code >= kFirstPrivateCode && drawing.code <= kLastPrivateCode)
+        drawingSet.nextPrivateCode = char16_t(drawing.code + 1);
+    drawingSet.text.emplace(drawing.code, text);
     drawingSet.glyphs.push_back(std::move(drawing));
     font.drawingIndex.emplace(key, std::make_pair(set, quint32(drawingSet.glyphs.size())));
 }
@@ -841,6 +894,16 @@ void PrintedTextPainter::prepare(QPainter& painter, const TextMark& mark, double
                 addDrawingGlyph(run, g);
 }
 
+DrawingFontTexts PrintedTextPainter::drawingFontTexts() const
+{
+    DrawingFontTexts texts;
+    for (const auto& [key, font] : fonts_)
+        for (const ShapingFont::DrawingSet& set : font->drawingSets)
+            if (set.font.isValid())
+                texts.emplace(set.postScriptName, set.text);
+    return texts;
+}
+
 void PrintedTextPainter::embedDrawingFonts()
 {
     for (auto& [key, font] : fonts_) {
@@ -874,6 +937,7 @@ void PrintedTextPainter::embedDrawingFonts()
             }
             set.font = registered;
             set.registeredGlyphs = set.glyphs.size();
+            set.postScriptName = family.toLatin1();
         }
     }
 }

@@ -9,12 +9,17 @@
 // counter-clockwise so the line runs towards increasing x; the others lie
 // sideways, upright along the line, except one or two ASCII digits between
 // full-width characters, which stand upright side by side in one cell. A
-// line ends where it leaves the page: the rest is never shaped. C0 control characters draw nothing; a TAB is one
-// half-width blank. The glyphs are drawn as text of a drawing font made from the face (drawing_font.h) that the PDF
-// embeds once, so each line reads back as its characters with nothing hidden on the page; a face whose licence forbids
-// embedding, and a synthetic bold's extra stroke, are drawn as outlines.
+// line ends where it leaves the page: the rest is never shaped. C0 control
+// characters draw nothing; a TAB is one half-width blank. The glyphs are
+// drawn as text of a drawing font made from the face (drawing_font.h) that
+// the PDF embeds once, so each line reads back as its characters with
+// nothing hidden on the page, each glyph as the characters of its cluster
+// (pdf_fonts.h); a face whose licence forbids embedding, a glyph that
+// stands for no character of its own, and a synthetic bold's extra stroke
+// are drawn as outlines.
 
 #include "page_document.h"
+#include "pdf_fonts.h"
 #include "printer_faces.h"
 
 #include <QString>
@@ -45,6 +50,9 @@ public:
     // glyph the set draws.
     void prepare(QPainter& painter, const TextMark& mark, double dpi);
     void embedDrawingFonts();
+    // The drawing fonts embedded so far, by PostScript name, with the text
+    // each code of their cmaps stands for: what finishFonts() needs.
+    DrawingFontTexts drawingFontTexts() const;
 
     // One glyph as a text is drawn: the family it comes from, its glyph
     // index in that family's font and whether it stands upright.

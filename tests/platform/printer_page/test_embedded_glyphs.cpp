@@ -3,14 +3,17 @@
 // MuPDF, need no transparency, and keep the fonts' licence records.
 
 #include "platform/printer_page/drawing_font.h"
+#include "platform/printer_page/pdf_fonts.h"
 #include "platform/printer_page/pdf_rendering.h"
 #include "platform/printer_page/printed_text.h"
+#include "platform/printer_page/printer_page.h"
 #include "tests/support/pdf_readback.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,6 +164,69 @@ INSTANTIATE_TEST_SUITE_P(Faces, EmbeddedGlyphs,
                              return "Face" + std::to_string(info.index) + (info.param.bold ? "Bold" : "")
                                  + (info.param.italic ? "Italic" : "");
                          });
+
+platform::TextMark textMark(const QString& text, const QString& face, float yMm)
+{
+    platform::TextMark mark;
+    mark.text = text;
+    mark.style.faceName = face;
+    mark.style.points = 14;
+    mark.xMm = 15;
+    mark.yMm = yMm;
+    return mark;
+}
+
+class TextComesBack : public testing::TestWithParam<const char*> {};
+
+// Every character of a line comes back from both readers as itself: the
+// half-width voiced marks, which HarfBuzz keeps in one cluster with the
+// kana before them; combining marks drawn as one glyph with their kana
+// (が, and か゚, which has no composed form) or as glyphs of their own; a
+// character beyond the Basic Multilingual Plane (𠮷). A combining sequence
+// may come back composed.
+TEST_P(TextComesBack, WholeFromPdftotextAndMupdf)
+{
+    QTemporaryDir dir;
+    const QString line = QString::fromUtf8("ﾊﾞﾟｰｼﾞｮﾝ、か\u3099は\u309aか\u309a‼⇒－𠮷野家ｶﾞｲﾄﾞ");
+    platform::PageDocument document;
+    document.marks.emplace_back(textMark(line, QString("@") + GetParam(), 20));
+    PrintedTextPainter painter;
+    const QString pdf = writePdf(dir.filePath("line.pdf"), document, painter);
+    const std::string expected = line.normalized(QString::NormalizationForm_C).toStdString();
+    auto composed = [](const QByteArray& output) {
+        return nonEmptyLines(output).join(u'\n').normalized(QString::NormalizationForm_C).toStdString();
+    };
+    EXPECT_EQ(composed(run("pdftotext", {pdf, "-"})), expected);
+    EXPECT_EQ(composed(run("mutool", {"draw", "-q", "-F", "txt", pdf})), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SheetFaces, TextComesBack, testing::Values("ＭＳ 明朝", "IPAexMincho", "BIZ UDGothic"));
+
+// Each embedded font, a drawing font or a face Qt embeds for horizontal
+// text, is named as the subset it is (ABCDEF+Name), as pdffonts reads it.
+TEST(EmbeddedGlyphsInThePdf, FontsNamedAsSubsets)
+{
+    QTemporaryDir dir;
+    platform::PageDocument document;
+    document.marks.emplace_back(textMark("縦書き‼の行", "@ＭＳ 明朝", 20));
+    document.marks.emplace_back(textMark("横書きの行", "ＭＳ 明朝", 40));
+    PrintedTextPainter painter;
+    const QString pdf = writePdf(dir.filePath("fonts.pdf"), document, painter);
+    const QStringList rows = QString::fromUtf8(run("pdffonts", {pdf})).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_GE(rows.size(), 2) << "a drawing font and the horizontal face";
+    const QRegularExpression row(R"(^([A-Z]{6}\+)?\S+ .* (yes|no) +(yes|no) +(yes|no) +\d+ +\d+$)");
+    for (const QString& font : rows) {
+        const QRegularExpressionMatch match = row.match(font);
+        ASSERT_TRUE(match.hasMatch()) << font.toStdString();
+        EXPECT_FALSE(match.captured(1).isEmpty()) << "no subset tag: " << font.toStdString();
+        EXPECT_EQ(match.captured(2) + match.captured(3) + match.captured(4), "yesyesyes") << font.toStdString();
+    }
+}
+
+TEST(EmbeddedGlyphsInThePdf, APdfThatCannotBeReadIsAnError)
+{
+    EXPECT_THROW(platform::finishFonts("%PDF-1.4\nnothing more", {}), platform::PrinterPageError);
+}
 
 // Ink is the same whether or not the renderer supports transparency:
 // nothing on the page is hidden by it.
