@@ -18,11 +18,10 @@ QString lineMissing(int lineNumber)
     return QStringLiteral("印刷するデータに%1行目がありません。").arg(lineNumber);
 }
 
-// The chosen face only while the printer still holds exactly that name;
-// before any choice the dialog's name is empty and never matches.
-QString printerFace(const QString& faceInForce, const QString& dialogFaceName)
+// The face a print uses, by the printer font rule.
+QString printerFace(const platform::TextStyle& printerFont, const QString& dialogFaceName)
 {
-    return faceInForce == dialogFaceName ? dialogFaceName : platform::kDefaultVerticalFace;
+    return dialogFaceInForce(printerFont, dialogFaceName) ? dialogFaceName : platform::kDefaultVerticalFace;
 }
 
 layouts::SheetOptions sheetOptions(const PrintSettings& settings, const platform::TextStyle& printerFont)
@@ -56,7 +55,7 @@ platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const
                                      platform::TextStyle& printerFont, platform::PrinterPage& page,
                                      const platform::JobSettings& job)
 {
-    printerFont.faceName = printerFace(printerFont.faceName, settings.dialogFaceName);
+    printerFont.faceName = printerFace(printerFont, settings.dialogFaceName);
     if (const std::optional<int> missing = buffer.missingLine(worksheet::kSheetShape.lastQuestionLine()))
         return lineMissing(*missing);
     std::vector<layouts::SheetDocument> documents =
@@ -100,6 +99,11 @@ platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& setting
     if (!printed.ok())
         return printed.error();
     return PrintEnd::Printed;
+}
+
+bool dialogFaceInForce(const platform::TextStyle& printerFont, const QString& dialogFaceName)
+{
+    return printerFont.faceName == dialogFaceName;
 }
 
 std::optional<platform::FontChoice> runFontCommand(platform::TextStyle& printerFont, platform::FontDialog& dialog,
