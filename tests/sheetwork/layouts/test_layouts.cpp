@@ -217,7 +217,7 @@ TEST(Layouts, ShortBufferSaysWhichLineIsMissing)
     folder.load("short.dat", sheet_fixture::sampleSheet().mid(0, 11));  // buffer: 11 lines and an empty one
     const worksheet::ParsedSheet buffer = readBuffer(folder);
     EXPECT_EQ(buffer.lineCount, 12);
-    EXPECT_FALSE(buffer.hasQuestions());
+    EXPECT_TRUE(buffer.missingLine(worksheet::kSheetShape.lastQuestionLine()));  // no questions
     EXPECT_EQ(buffer.missingLine(13), 13);
     EXPECT_EQ(buffer.missingLine(12), std::nullopt);
     EXPECT_EQ(buffer.sheet.questions[7].text, sheet_fixture::sampleSheet()[10]);
