@@ -58,8 +58,8 @@ platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const
     printerFont.faceName = printerFace(printerFont, settings.dialogFaceName);
     if (const std::optional<int> missing = buffer.missingLine(worksheet::kSheetShape.lastQuestionLine()))
         return lineMissing(*missing);
-    std::vector<layouts::SheetDocument> documents =
-        layouts::layOut(settings.layout, buffer.sheet, sheetOptions(settings, printerFont), settings.paper);
+    std::vector<layouts::SheetDocument> documents = layouts::layOut(
+        settings.layout, buffer.sheet, sheetOptions(settings, printerFont), layouts::paperSize(settings.paper));
     // The answers' colour ends with them: the next sheet's texts are black.
     if (std::any_of(documents.begin(), documents.end(), [](const auto& document) { return document.printsAnswers; }))
         printerFont.colour = kBlack;
