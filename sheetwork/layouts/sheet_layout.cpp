@@ -13,8 +13,9 @@ using platform::LineMode;
 using platform::MarkBuilder;
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr int kQuestions = worksheet::kSheetShape.questions;
 
-const std::array<QString, 10> kCircledNumbers = {
+const std::array<QString, kQuestions> kCircledNumbers = {
     QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"), QStringLiteral("④"), QStringLiteral("⑤"),
     QStringLiteral("⑥"), QStringLiteral("⑦"), QStringLiteral("⑧"), QStringLiteral("⑨"), QStringLiteral("⑩"),
 };
@@ -34,7 +35,7 @@ void placeText(MarkBuilder& page, const TextPlace& at, const QString& text)
 
 void printCircledNumbers(MarkBuilder& page, double x, RowPitch rows)
 {
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= kQuestions; ++k)
         placeText(page, x, rows.rowY(k), kCircledNumbers[k - 1]);
 }
 
@@ -51,7 +52,7 @@ void drawAnswerStrip(const worksheet::Worksheet& sheet, MarkBuilder& page, QRgb 
     page.line(LineMode::Segment, kFrameLeft, kStripRuleY, kFrameRight, kStripRuleY, answerColour);
     page.setColour(answerColour);
     page.setFontSize(kStripPoints);
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= kQuestions; ++k)
         placeText(page, stripAnswer(k), sheet.questions[k - 1].answer);
 }
 
@@ -60,7 +61,7 @@ void printAnswerSheetAnswers(const worksheet::Worksheet& sheet, MarkBuilder& pag
 {
     page.setColour(answerColour);
     page.setFontSize(kAnswerSheetPoints);
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= kQuestions; ++k)
         placeText(page, kAnswerSheetX, kLayout1Rows.rowY(k), sheet.questions[k - 1].answer);
 }
 
@@ -80,7 +81,7 @@ void printSheetText(const worksheet::Worksheet& sheet, MarkBuilder& page, RowPit
         page.setFontSize(kHeading[n].points);
         placeText(page, kHeading[n], sheet.heading[n]);
     }
-    for (int k = 1; k <= 10; ++k)
+    for (int k = 1; k <= kQuestions; ++k)
         placeText(page, kQuestionX, rows.rowY(k), sheet.questions[k - 1].text);
 }
 
@@ -108,7 +109,7 @@ void drawSheetFrame(MarkBuilder& page, RowPitch rows)
     drawSegment(page, kScoreStart, kFrameTop, kScoreStart, kFrameBottom);
 
     page.setPen({kBoxPen, DrawStyle::Solid});
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= kQuestions; ++k) {
         const double top = rows.boxTop(k);
         page.line(LineMode::Box, kAnswerBoxLeft, top, kFrameRight, top + kBoxDepth, kBlack);
         page.line(LineMode::Box, kNumberBoxLeft, top, kAnswerBoxLeft, top + kBoxDepth, kBlack);
