@@ -1,7 +1,5 @@
 #include "catalogue.h"
 
-#include <cstring>
-
 namespace menupad {
 
 const std::array<CatalogueEntry, kCatalogueSize>& catalogue()
@@ -47,16 +45,6 @@ const std::array<CatalogueEntry, kCatalogueSize>& catalogue()
         {35, "waria30", "あまりのあるわり算３０", 5400, "あまりのあるわり算30（あまりを出すとき繰り下がり）"},
     }};
     return entries;
-}
-
-const CatalogueEntry* findCatalogueEntry(const QString& buttonName)
-{
-    const QByteArray name = buttonName.toUtf8();
-    for (const CatalogueEntry& entry : catalogue()) {
-        if (std::strcmp(entry.button, name.constData()) == 0)
-            return &entry;
-    }
-    return nullptr;
 }
 
 }  // namespace menupad

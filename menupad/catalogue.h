@@ -22,9 +22,6 @@ inline constexpr int kCatalogueSize = 36;
 
 const std::array<CatalogueEntry, kCatalogueSize>& catalogue();
 
-// The entry carried by a button, or nullptr.
-const CatalogueEntry* findCatalogueEntry(const QString& buttonName);
-
 // Every catalogue button lies at this left edge in its frame, with this size (twips).
 inline constexpr int kCatalogueButtonLeft = 240;
 inline constexpr int kCatalogueButtonWidth = 2175;

@@ -108,14 +108,6 @@ int GradeTable::gradeOf(char32_t kanji) const
     return found == grades_.end() ? 0 : found->second;
 }
 
-int GradeTable::countInGrade(int grade) const
-{
-    int count = 0;
-    for (const auto& entry : grades_)
-        count += entry.second == grade ? 1 : 0;
-    return count;
-}
-
 std::optional<GradeTable> readKanjidic(const QString& gzPath)
 {
     const QByteArray xml = gunzip(gzPath);

@@ -22,7 +22,6 @@ public:
     void add(char32_t kanji, int grade) { grades_[kanji] = grade; }
     // 1 to 6; 0 for a kanji not taught in elementary school.
     int gradeOf(char32_t kanji) const;
-    int countInGrade(int grade) const;
     const std::unordered_map<char32_t, int>& grades() const { return grades_; }
 
 private:

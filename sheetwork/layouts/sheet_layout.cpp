@@ -1,8 +1,5 @@
 #include "sheet_layout.h"
 
-#include "module2.h"
-#include "module3.h"
-
 #include "sheetwork/worksheet_files/worksheet.h"
 
 #include <array>
@@ -13,94 +10,170 @@ namespace {
 
 using platform::DrawStyle;
 using platform::LineMode;
+using platform::MarkBuilder;
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr int kQuestions = worksheet::kSheetShape.questions;
 
-const std::array<QString, 10> kCircledNumbers = {
+const std::array<QString, kQuestions> kCircledNumbers = {
     QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"), QStringLiteral("④"), QStringLiteral("⑤"),
     QStringLiteral("⑥"), QStringLiteral("⑦"), QStringLiteral("⑧"), QStringLiteral("⑨"), QStringLiteral("⑩"),
 };
 
-void place(platform::MarkBuilder& page, const TextPlace& at, double factor, const QString& text)
+// Set x, then y, then print the text.
+void placeText(MarkBuilder& page, double x, double y, const QString& text)
 {
-    placeText(page, at.x, at.y, factor, text);
+    page.setX(x);
+    page.setY(y);
+    page.print(text);
 }
 
-void drawLine(platform::MarkBuilder& page, LineMode mode, double x1, double y1, double x2, double y2, double factor)
+void placeText(MarkBuilder& page, const TextPlace& at, const QString& text)
 {
-    page.line(mode, scaled(x1, factor), scaled(y1, factor), scaled(x2, factor), scaled(y2, factor), kBlack);
+    placeText(page, at.x, at.y, text);
 }
 
-void printCircledNumbers(platform::MarkBuilder& page, double baseX, double factor, RowPitch rows)
+void printCircledNumbers(MarkBuilder& page, double x, RowPitch rows)
 {
-    for (int k = 1; k <= 10; ++k)
-        placeText(page, baseX, rows.rowY(k), factor, kCircledNumbers[k - 1]);
+    for (int k = 1; k <= kQuestions; ++k)
+        placeText(page, x, rows.rowY(k), kCircledNumbers[k - 1]);
+}
+
+void drawSegment(MarkBuilder& page, double x1, double y1, double x2, double y2)
+{
+    page.line(LineMode::Segment, x1, y1, x2, y2, kBlack);
+}
+
+// Layout 2: a dotted rule across the foot of the sheet, then the ten answers
+// in two rows of five.
+void drawAnswerStrip(const worksheet::Worksheet& sheet, MarkBuilder& page, QRgb answerColour)
+{
+    page.setPen({kBoxPen, DrawStyle::Dotted});
+    page.line(LineMode::Segment, kFrameLeft, kStripRuleY, kFrameRight, kStripRuleY, answerColour);
+    page.setColour(answerColour);
+    page.setFontSize(kStripPoints);
+    for (int k = 1; k <= kQuestions; ++k)
+        placeText(page, stripAnswer(k), sheet.questions[k - 1].answer);
+}
+
+// Layout 1's answer sheet: answer k 4 mm inside the answer box of row k.
+void printAnswerSheetAnswers(const worksheet::Worksheet& sheet, MarkBuilder& page, QRgb answerColour)
+{
+    page.setColour(answerColour);
+    page.setFontSize(kAnswerSheetPoints);
+    for (int k = 1; k <= kQuestions; ++k)
+        placeText(page, kAnswerSheetX, kLayout1Rows.rowY(k), sheet.questions[k - 1].answer);
 }
 
 }  // namespace
 
 std::vector<SheetDocument> layOut(SheetLayout layout, const worksheet::Worksheet& sheet, const SheetOptions& options,
-                                  Paper paper)
+                                  const PaperSize& paper)
 {
     if (layout == SheetLayout::AnswerStrip)
-        return Module3::Documents(sheet, options, scaleOf(paper));
-    return Module2::Documents(sheet, options, scaleOf(paper));
+        return Module3::Documents(sheet, options, paper.scale);
+    return Module2::Documents(sheet, options, paper.scale);
 }
 
-void setFontSize(platform::MarkBuilder& page, double basePoints, double factor)
-{
-    page.setFontSize(scaled(basePoints, factor));
-}
-
-void placeText(platform::MarkBuilder& page, double baseX, double baseY, double factor, const QString& text)
-{
-    page.setX(scaled(baseX, factor));
-    page.setY(scaled(baseY, factor));
-    page.print(text);
-}
-
-void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page, double factor, RowPitch rows)
+void printSheetText(const worksheet::Worksheet& sheet, MarkBuilder& page, RowPitch rows)
 {
     for (std::size_t n = 0; n < sheet.heading.size(); ++n) {
-        setFontSize(page, kHeading[n].points, factor);
-        place(page, kHeading[n], factor, sheet.heading[n]);
+        page.setFontSize(kHeading[n].points);
+        placeText(page, kHeading[n], sheet.heading[n]);
     }
-    for (int k = 1; k <= 10; ++k)
-        placeText(page, kQuestionX, rows.rowY(k), factor, sheet.questions[k - 1].text);
+    for (int k = 1; k <= kQuestions; ++k)
+        placeText(page, kQuestionX, rows.rowY(k), sheet.questions[k - 1].text);
 }
 
-void drawSheetFrame(platform::MarkBuilder& page, double factor, RowPitch rows)
+void drawSheetFrame(MarkBuilder& page, RowPitch rows)
 {
-    setFontSize(page, kLabelPoints, factor);
-    place(page, kNameLabels[0], factor, QStringLiteral("前"));
-    place(page, kNameLabels[1], factor, QStringLiteral("名"));
-    place(page, kScoreLabel, factor, QStringLiteral("点"));
+    page.setFontSize(kLabelPoints);
+    placeText(page, kNameLabels[0], QStringLiteral("前"));
+    placeText(page, kNameLabels[1], QStringLiteral("名"));
+    placeText(page, kScoreLabel, QStringLiteral("点"));
 
-    setFontSize(page, kQuestionPoints, factor);
-    printCircledNumbers(page, kRowNumberX, factor, rows);
+    page.setFontSize(kQuestionPoints);
+    printCircledNumbers(page, kRowNumberX, rows);
 
     // Header frame, then the line after the title part.
     page.setPen({kFramePen, DrawStyle::Solid});
-    drawLine(page, LineMode::Segment, kFrameLeft, kFrameTop, kFrameRight, kFrameTop, factor);
-    drawLine(page, LineMode::Segment, kFrameLeft, kFrameTop, kFrameLeft, kFrameBottom, factor);
-    drawLine(page, LineMode::Segment, kFrameLeft, kFrameBottom, kFrameRight, kFrameBottom, factor);
-    drawLine(page, LineMode::Segment, kFrameRight, kFrameTop, kFrameRight, kFrameBottom, factor);
-    drawLine(page, LineMode::Segment, kTitleEnd, kFrameTop, kTitleEnd, kFrameBottom, factor);
+    drawSegment(page, kFrameLeft, kFrameTop, kFrameRight, kFrameTop);
+    drawSegment(page, kFrameLeft, kFrameTop, kFrameLeft, kFrameBottom);
+    drawSegment(page, kFrameLeft, kFrameBottom, kFrameRight, kFrameBottom);
+    drawSegment(page, kFrameRight, kFrameTop, kFrameRight, kFrameBottom);
+    drawSegment(page, kTitleEnd, kFrameTop, kTitleEnd, kFrameBottom);
 
     // Name field and score field.
     page.setPen({kFieldPen, DrawStyle::Solid});
-    drawLine(page, LineMode::Segment, kNameFieldEnd, kFrameTop, kNameFieldEnd, kFrameBottom, factor);
-    drawLine(page, LineMode::Segment, kScoreStart, kFrameTop, kScoreStart, kFrameBottom, factor);
+    drawSegment(page, kNameFieldEnd, kFrameTop, kNameFieldEnd, kFrameBottom);
+    drawSegment(page, kScoreStart, kFrameTop, kScoreStart, kFrameBottom);
 
     page.setPen({kBoxPen, DrawStyle::Solid});
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= kQuestions; ++k) {
         const double top = rows.boxTop(k);
-        drawLine(page, LineMode::Box, kAnswerBoxLeft, top, kFrameRight, top + kBoxDepth, factor);
-        drawLine(page, LineMode::Box, kNumberBoxLeft, top, kAnswerBoxLeft, top + kBoxDepth, factor);
+        page.line(LineMode::Box, kAnswerBoxLeft, top, kFrameRight, top + kBoxDepth, kBlack);
+        page.line(LineMode::Box, kNumberBoxLeft, top, kAnswerBoxLeft, top + kBoxDepth, kBlack);
     }
 
-    setFontSize(page, kQuestionPoints, factor);
-    printCircledNumbers(page, kBoxNumberX, factor, rows);
+    page.setFontSize(kQuestionPoints);
+    printCircledNumbers(page, kBoxNumberX, rows);
 }
 
 }  // namespace layouts
+
+namespace Module2 {
+
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page)
+{
+    layouts::printSheetText(sheet, page, layouts::kLayout1Rows);
+}
+
+void DrawSheetFrame(platform::MarkBuilder& page)
+{
+    layouts::drawSheetFrame(page, layouts::kLayout1Rows);
+}
+
+std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet, const layouts::SheetOptions& options,
+                                              double paperScale)
+{
+    std::vector<layouts::SheetDocument> documents;
+    platform::MarkBuilder page(options.text, paperScale);
+    PrintSheetText(sheet, page);
+    DrawSheetFrame(page);
+    documents.push_back({page.take(), false});
+    if (options.answers) {
+        platform::MarkBuilder answerSheet(options.text, paperScale);
+        PrintSheetText(sheet, answerSheet);
+        DrawSheetFrame(answerSheet);
+        layouts::printAnswerSheetAnswers(sheet, answerSheet, options.answerColour);
+        documents.push_back({answerSheet.take(), true});
+    }
+    return documents;
+}
+
+}  // namespace Module2
+
+namespace Module3 {
+
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page)
+{
+    layouts::printSheetText(sheet, page, layouts::kLayout2Rows);
+}
+
+void DrawSheetFrame(platform::MarkBuilder& page)
+{
+    layouts::drawSheetFrame(page, layouts::kLayout2Rows);
+}
+
+std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet, const layouts::SheetOptions& options,
+                                              double paperScale)
+{
+    platform::MarkBuilder page(options.text, paperScale);
+    PrintSheetText(sheet, page);
+    DrawSheetFrame(page);
+    if (options.answers)
+        layouts::drawAnswerStrip(sheet, page, options.answerColour);
+    return {{page.take(), options.answers}};
+}
+
+}  // namespace Module3

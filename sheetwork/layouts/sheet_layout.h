@@ -1,12 +1,18 @@
 #pragma once
-// The kanji test sheet both layouts draw: heading part, ten question rows,
-// header frame, number and answer boxes, as marks of a document. The
-// layouts differ only in the pitch of the question rows, so the drawing
-// lives here once and Module2 / Module3 name their pitch and their answers.
+// The two layouts of a kanji test sheet: from a Worksheet, the sheet options
+// and the paper to the documents of the print job, as marks.
 //
-// Every position and size of sheet_geometry.h is multiplied by the paper's
-// scale factor in double precision and handed to the mark builder as a
-// float. Pen widths are printer dots and are not scaled.
+// Both draw the same sheet (heading part, ten question rows, header frame,
+// number and answer boxes) from the one table of sheet_geometry.h and differ
+// only in the pitch of the question rows, and in where the answers go:
+//
+//   Module2, layout 1, "用紙１　（別紙に解答を印刷）": rows 19 mm apart; the
+//   answers, when wanted, on a second sheet, each in its answer box.
+//   Module3, layout 2, "用紙２　（用紙左端に解答を印刷）": rows 16 mm apart, so
+//   a strip of the answers fits below them on the same sheet.
+//
+// Each draws through a mark builder at the paper's scale: the geometry is
+// base millimetres and points for B5.
 
 #include "sheet_geometry.h"
 #include "sheet_options.h"
@@ -38,25 +44,34 @@ struct SheetDocument {
 
 // The documents of the job in the order they print.
 std::vector<SheetDocument> layOut(SheetLayout layout, const worksheet::Worksheet& sheet, const SheetOptions& options,
-                                  Paper paper);
+                                  const PaperSize& paper);
 
-// Base value times paper scale factor, formed in double, handed over as float.
-inline float scaled(double base, double factor)
-{
-    return static_cast<float>(base * factor);
-}
-
-void setFontSize(platform::MarkBuilder& page, double basePoints, double factor);
-
-// Set x, then y, then print the text unchanged (an empty text prints nothing
-// but is still placed, as every other line).
-void placeText(platform::MarkBuilder& page, double baseX, double baseY, double factor, const QString& text);
-
-// The heading part and the questions, every text unchanged.
-void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page, double factor, RowPitch rows);
-
-// The header frame, the labels, the number and answer boxes. Leaves font
-// size 12 × factor and a solid pen of one dot.
-void drawSheetFrame(platform::MarkBuilder& page, double factor, RowPitch rows);
+// The heading part and the questions, every text unchanged (an empty one is
+// still placed, as every other).
+void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page, RowPitch rows);
+// The header frame, its labels, the number and answer boxes. Leaves the
+// question size and a solid pen of one dot in force.
+void drawSheetFrame(platform::MarkBuilder& page, RowPitch rows);
 
 }  // namespace layouts
+
+namespace Module2 {
+
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page);
+void DrawSheetFrame(platform::MarkBuilder& page);
+// The sheet; with answers a second document, the sheet again with each
+// answer in its box.
+std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet, const layouts::SheetOptions& options,
+                                              double paperScale);
+
+}  // namespace Module2
+
+namespace Module3 {
+
+void PrintSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page);
+void DrawSheetFrame(platform::MarkBuilder& page);
+// One document: the sheet, with the answer strip when answers are wanted.
+std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet, const layouts::SheetOptions& options,
+                                              double paperScale);
+
+}  // namespace Module3

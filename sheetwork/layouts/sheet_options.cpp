@@ -12,6 +12,16 @@ const PaperSize& paperSize(Paper paper)
     return kPaperSizes[0];
 }
 
+double scaleOf(Paper paper)
+{
+    return paperSize(paper).scale;
+}
+
+QPageSize pageSizeOf(Paper paper)
+{
+    return QPageSize(paperSize(paper).pageSize);
+}
+
 std::optional<Paper> paperNamed(QStringView name)
 {
     for (const PaperSize& size : kPaperSizes)

@@ -28,14 +28,8 @@ inline constexpr PaperSize kPaperSizes[] = {
 };
 
 const PaperSize& paperSize(Paper paper);
-inline double scaleOf(Paper paper)
-{
-    return paperSize(paper).scale;
-}
-inline QPageSize pageSizeOf(Paper paper)
-{
-    return QPageSize(paperSize(paper).pageSize);
-}
+double scaleOf(Paper paper);
+QPageSize pageSizeOf(Paper paper);
 // "A4" to "B6", in either case; empty for any other name.
 std::optional<Paper> paperNamed(QStringView name);
 

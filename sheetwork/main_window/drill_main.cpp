@@ -209,10 +209,8 @@ void DrillMain::printCommand()
 
 void DrillMain::previewCommand()
 {
-    // The chosen face counts only while the printer still holds it, as the
-    // printer font rule decides for the print job.
     std::optional<platform::FontChoice> chosenFace;
-    if (heldFontChoice_ && services_.printerFont.faceName == heldFaceName_)
+    if (heldFontChoice_ && printing::dialogFaceInForce(services_.printerFont, heldFaceName_))
         chosenFace = heldFontChoice_;
     const printing::PrintSettings settings = printSettings();
     std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(

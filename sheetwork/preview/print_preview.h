@@ -76,7 +76,6 @@ public:
     PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent = nullptr);
     ~PrintPreviewDialog() override;
 
-    int currentPage() const { return current_; }
     void showPage(int page);
     void setZoom(Zoom zoom);
     double pixelsPerMm() const;  // of the page now shown

@@ -18,11 +18,10 @@ QString lineMissing(int lineNumber)
     return QStringLiteral("印刷するデータに%1行目がありません。").arg(lineNumber);
 }
 
-// The chosen face only while the printer still holds exactly that name;
-// before any choice the dialog's name is empty and never matches.
-QString printerFace(const QString& faceInForce, const QString& dialogFaceName)
+// The face a print uses, by the printer font rule.
+QString printerFace(const platform::TextStyle& printerFont, const QString& dialogFaceName)
 {
-    return faceInForce == dialogFaceName ? dialogFaceName : platform::kDefaultVerticalFace;
+    return dialogFaceInForce(printerFont, dialogFaceName) ? dialogFaceName : platform::kDefaultVerticalFace;
 }
 
 layouts::SheetOptions sheetOptions(const PrintSettings& settings, const platform::TextStyle& printerFont)
@@ -56,11 +55,11 @@ platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const
                                      platform::TextStyle& printerFont, platform::PrinterPage& page,
                                      const platform::JobSettings& job)
 {
-    printerFont.faceName = printerFace(printerFont.faceName, settings.dialogFaceName);
+    printerFont.faceName = printerFace(printerFont, settings.dialogFaceName);
     if (const std::optional<int> missing = buffer.missingLine(worksheet::kSheetShape.lastQuestionLine()))
         return lineMissing(*missing);
-    std::vector<layouts::SheetDocument> documents =
-        layouts::layOut(settings.layout, buffer.sheet, sheetOptions(settings, printerFont), settings.paper);
+    std::vector<layouts::SheetDocument> documents = layouts::layOut(
+        settings.layout, buffer.sheet, sheetOptions(settings, printerFont), layouts::paperSize(settings.paper));
     // The answers' colour ends with them: the next sheet's texts are black.
     if (std::any_of(documents.begin(), documents.end(), [](const auto& document) { return document.printsAnswers; }))
         printerFont.colour = kBlack;
@@ -100,6 +99,11 @@ platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& setting
     if (!printed.ok())
         return printed.error();
     return PrintEnd::Printed;
+}
+
+bool dialogFaceInForce(const platform::TextStyle& printerFont, const QString& dialogFaceName)
+{
+    return printerFont.faceName == dialogFaceName;
 }
 
 std::optional<platform::FontChoice> runFontCommand(platform::TextStyle& printerFont, platform::FontDialog& dialog,

@@ -52,6 +52,12 @@ platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const
                                      platform::TextStyle& printerFont, platform::PrinterPage& page,
                                      const platform::JobSettings& job);
 
+// The printer font rule, for the print job and the preview alike: the face
+// the font dialog holds is in force only while the printer's font still has
+// exactly that name; else a print uses platform::kDefaultVerticalFace.
+// Before any choice the dialog's name is empty and never matches.
+bool dialogFaceInForce(const platform::TextStyle& printerFont, const QString& dialogFaceName);
+
 // Shows the font dialog and copies the choice to the printer's font. Returns
 // the choice for the window to hold; empty on Cancel or failure (silent).
 std::optional<platform::FontChoice> runFontCommand(platform::TextStyle& printerFont, platform::FontDialog& dialog,

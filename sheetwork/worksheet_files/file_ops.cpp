@@ -213,11 +213,6 @@ Status deleteFile(const QString& path)
     return {};
 }
 
-bool fileExists(const QString& path)
-{
-    return QFileInfo(path).isFile();
-}
-
 bool entryExists(const QString& path)
 {
     return platform::entryExists(path);
@@ -230,12 +225,6 @@ Result<std::unique_ptr<LineReader>> LineReader::open(const QString& path)
         return read.error();
     FileLines& file = read.value();
     return std::unique_ptr<LineReader>(new LineReader(std::move(file.lines), file.encoding));
-}
-
-std::unique_ptr<LineReader> LineReader::fromBytes(const QByteArray& bytes)
-{
-    FileText decoded = decodeFileBytes(bytes);
-    return std::unique_ptr<LineReader>(new LineReader(splitLines(decoded.text), decoded.encoding));
 }
 
 std::optional<QString> LineReader::nextLine()

@@ -93,15 +93,12 @@ QByteArray fileBytesOf(const QString& text, TextEncoding encoding = TextEncoding
 
 [[nodiscard]] Status renameFile(const QString& from, const QString& to);
 [[nodiscard]] Status deleteFile(const QString& path);  // a missing file is a failure
-bool fileExists(const QString& path);  // a regular file (not a folder)
 bool entryExists(const QString& path);  // anything, a dangling link included
 
 // Reads numbered lines strictly forward from line 1.
 class LineReader {
 public:
     [[nodiscard]] static Result<std::unique_ptr<LineReader>> open(const QString& path);
-    // The lines of bytes as a file holding them would give.
-    static std::unique_ptr<LineReader> fromBytes(const QByteArray& bytes);
     // The next line without its end; empty optional at the end of the file.
     std::optional<QString> nextLine();
     int linesRead() const { return linesRead_; }

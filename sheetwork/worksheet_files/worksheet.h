@@ -49,8 +49,6 @@ struct ParsedSheet {
     // The first line missing for a use that reads lines 1 to lastLine;
     // empty when there are enough.
     std::optional<int> missingLine(int lastLine) const;
-    bool hasQuestions() const { return !missingLine(kSheetShape.lastQuestionLine()); }
-    bool hasAnswers() const { return !missingLine(kSheetShape.lineCount()); }
 };
 
 // The lines of a text, line 1 first, as splitLines gives them.

@@ -6,6 +6,7 @@
 #include "platform/spreadsheet/document_lock.h"
 #include "recording_launch_host.h"
 #include "tests/platform/spreadsheet/headless_office.h"
+#include "tests/support/catalogue_lookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,8 +147,8 @@ TEST_F(LaunchWithCalc, OpensTheRightWorkbookOrTakesTheFailurePath)
             place(programFolder.path(), item);
         kit_test::RecordingLaunchHost host(1);
 
-        const LaunchResult result =
-            launchWorkbook(*findCatalogueEntry(QString::fromUtf8(c.button)), programFolder.path(), server, host);
+        const LaunchResult result = launchWorkbook(*kit_test::findCatalogueEntry(QString::fromUtf8(c.button)),
+                                                   programFolder.path(), server, host);
 
         if (c.opened.isEmpty()) {
             EXPECT_EQ(result, LaunchResult::WorkbookFailed);
@@ -180,7 +181,7 @@ TEST_F(LaunchWithCalc, AWorkbookInAKitFolderNobodyMayWriteToOpensReadOnly)
     platform::CalcServer server(office->serverOptions());
     kit_test::RecordingLaunchHost host(0);
     const QString path = readOnlyKit.filePath(QStringLiteral("九九80.xlsm"));
-    EXPECT_EQ(launchWorkbook(*findCatalogueEntry(QStringLiteral("kuku80")), readOnlyKit.path(), server, host),
+    EXPECT_EQ(launchWorkbook(*kit_test::findCatalogueEntry(QStringLiteral("kuku80")), readOnlyKit.path(), server, host),
               LaunchResult::Opened);
     EXPECT_TRUE(host.events.filter(QStringLiteral("message")).isEmpty());
     EXPECT_EQ(office->openDocumentPaths(), QStringList{path});
@@ -293,7 +294,7 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 struct LaunchInBackground {
     LaunchInBackground(const char* button, const QString& folder, platform::SpreadsheetServer& server)
         : result(std::async(std::launch::async, [this, button, folder, &server] {
-              return launchWorkbook(*findCatalogueEntry(QString::fromUtf8(button)), folder, server, host);
+              return launchWorkbook(*kit_test::findCatalogueEntry(QString::fromUtf8(button)), folder, server, host);
           }))
     {
     }
@@ -334,7 +335,7 @@ TEST_F(LaunchWithCalc, AWorkbookLockedByTheSameLoginElsewhereOpensReadOnlyOrForE
         writeLock(path, c.host, c.profileUrl);
         kit_test::RecordingLaunchHost host(0);
 
-        EXPECT_EQ(launchWorkbook(*findCatalogueEntry(QStringLiteral("kuku80")), kit.path(), server, host),
+        EXPECT_EQ(launchWorkbook(*kit_test::findCatalogueEntry(QStringLiteral("kuku80")), kit.path(), server, host),
                   LaunchResult::Opened);
         EXPECT_TRUE(host.events.filter(QStringLiteral("message")).isEmpty()) << host.events.join(' ').toStdString();
         ASSERT_EQ(office->openDocumentPaths(), QStringList{path});
@@ -418,7 +419,7 @@ TEST_F(LaunchWithCalc, TheOfficeStartedByALaunchRunsInTheHomeFolderNotTheKitFold
     const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
     kit_test::RecordingLaunchHost host(0);
 
-    ASSERT_EQ(launchWorkbook(*findCatalogueEntry(QStringLiteral("bingo")), kit.path(), server, host),
+    ASSERT_EQ(launchWorkbook(*kit_test::findCatalogueEntry(QStringLiteral("bingo")), kit.path(), server, host),
               LaunchResult::Opened);
     const QList<qint64> processes = kit_test::processesMentioning(QFile::encodeName(profileFolder(office)));
     ASSERT_FALSE(processes.isEmpty());

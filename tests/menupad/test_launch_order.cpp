@@ -3,6 +3,7 @@
 #include "menupad/launch.h"
 #include "platform/spreadsheet/recording_spreadsheet.h"
 #include "recording_launch_host.h"
+#include "tests/support/catalogue_lookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ void touch(const QString& path)
 
 const CatalogueEntry& entry(const char* button)
 {
-    const CatalogueEntry* found = findCatalogueEntry(QString::fromUtf8(button));
+    const CatalogueEntry* found = kit_test::findCatalogueEntry(QString::fromUtf8(button));
     EXPECT_NE(found, nullptr) << button;
     return *found;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// A file's bytes as the tests compare them.
+// A file's bytes as the tests compare them, and whether it is there.
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 namespace kit_test {
@@ -22,6 +23,12 @@ inline QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// A regular file (not a folder) at path.
+inline bool fileExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
 }
 
 }  // namespace kit_test

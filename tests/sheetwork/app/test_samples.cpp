@@ -9,6 +9,7 @@
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/worksheet.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/grade_count.h"
 #include "tests/support/pdf_readback.h"
 
 #include <QDir>
@@ -210,7 +211,7 @@ TEST(SampleBank, TheGradesSheetsAskEveryKanjiOfTheGradeAndNoneLater)
             if (itsGrade == grade && !asked[grade].count(kanji))
                 missing += QString::fromUcs4(&kanji, 1);
         }
-        EXPECT_EQ(int(asked[grade].size()), table.countInGrade(grade))
+        EXPECT_EQ(int(asked[grade].size()), kit_test::countInGrade(table, grade))
             << "grade " << grade << " never asks " << utf8(missing);
     }
 }

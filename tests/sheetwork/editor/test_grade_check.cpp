@@ -3,6 +3,7 @@
 
 #include "sheetwork/editor/grade_marks.h"
 #include "sheetwork/kanji_grades/grade_table.h"
+#include "tests/support/grade_count.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -51,8 +52,8 @@ TEST(KanjiGrades, KanjidicMatchesThe2020Table)
     int total = 0;
     for (int grade = 1; grade <= 6; ++grade) {
         SCOPED_TRACE(grade);
-        EXPECT_EQ(table.countInGrade(grade), expected[grade - 1]);
-        total += table.countInGrade(grade);
+        EXPECT_EQ(kit_test::countInGrade(table, grade), expected[grade - 1]);
+        total += kit_test::countInGrade(table, grade);
     }
     EXPECT_EQ(total, 1026);
     EXPECT_EQ(table.grades().size(), 1026u);

@@ -1,8 +1,6 @@
 // Module2 and Module3 against the sheet's measurements, read from the marks
 // they build.
 
-#include "sheetwork/layouts/module2.h"
-#include "sheetwork/layouts/module3.h"
 #include "sheetwork/layouts/sheet_layout.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 #include "tests/support/sheet_fixture.h"
@@ -17,8 +15,8 @@ namespace {
 
 struct Layout {
     const char* name;
-    std::function<void(const worksheet::Worksheet&, platform::MarkBuilder&, double)> printSheetText;
-    std::function<void(platform::MarkBuilder&, double)> drawSheetFrame;
+    std::function<void(const worksheet::Worksheet&, platform::MarkBuilder&)> printSheetText;
+    std::function<void(platform::MarkBuilder&)> drawSheetFrame;
     double rowPitch;  // from the row tables: 67 - 48 and 64 - 48
 };
 
@@ -126,9 +124,9 @@ TEST(Layouts, DrawTheTablesOfBothLayoutsOnEveryPaperSize)
     for (const Layout* layout : {&kLayout1, &kLayout2}) {
         for (double f : {1.17, 0.82, 1.0, 0.7}) {
             SCOPED_TRACE(std::string(layout->name) + " f=" + std::to_string(f));
-            platform::MarkBuilder page;
-            layout->printSheetText(readBuffer(folder).sheet, page, f);
-            layout->drawSheetFrame(page, f);
+            platform::MarkBuilder page({}, f);
+            layout->printSheetText(readBuffer(folder).sheet, page);
+            layout->drawSheetFrame(page);
 
             const sheet_fixture::Reading reading = readMarks(page);
             expectSameTexts(reading.texts, expectedTexts(sheet, f, layout->rowPitch));
@@ -148,8 +146,8 @@ TEST(Layouts, HeadingLineOneScalesWithThePaper)
     folder.load("sheet.dat", sheet_fixture::sampleSheet());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
-        platform::MarkBuilder page;
-        Module2::PrintSheetText(readBuffer(folder).sheet, page, c.f);
+        platform::MarkBuilder page({}, c.f);
+        Module2::PrintSheetText(readBuffer(folder).sheet, page);
         const Placed first = readMarks(page).texts.at(0);
         EXPECT_FLOAT_EQ(first.x, c.x);
         EXPECT_FLOAT_EQ(first.y, c.y);
@@ -161,7 +159,7 @@ TEST(Layouts, RowsOfLayout2EndAt201AndOfLayout1At228)
 {
     for (const auto& [layout, lastBoxEnd] : {std::pair{&kLayout1, 228.0f}, std::pair{&kLayout2, 201.0f}}) {
         platform::MarkBuilder page;
-        layout->drawSheetFrame(page, 1.0);
+        layout->drawSheetFrame(page);
         EXPECT_EQ(readMarks(page).lines.back().y2, lastBoxEnd) << layout->name;
     }
 }
@@ -171,8 +169,8 @@ TEST(Layouts, FrameLeavesSize12WidthOneSolid)
     platform::TextStyle inForce;
     inForce.faceName = QStringLiteral("@IPAex明朝");
     inForce.colour = qRgb(0, 0, 255);
-    platform::MarkBuilder page(inForce);
-    Module3::DrawSheetFrame(page, 0.82);
+    platform::MarkBuilder page(inForce, 0.82);
+    Module3::DrawSheetFrame(page);
     EXPECT_EQ(page.textStyle().points, at(12, 0.82));
     EXPECT_EQ(page.pen().dots, 1);
     EXPECT_EQ(page.pen().style, platform::DrawStyle::Solid);
@@ -199,7 +197,7 @@ TEST(Layouts, PrintTheThirteenLinesOfTheSheetUnchanged)
         platform::MarkBuilder page;
         const worksheet::ParsedSheet buffer = readBuffer(folder);
         EXPECT_EQ(buffer.lineCount, 24);  // the file's 23 lines and the empty one a load adds
-        layout->printSheetText(buffer.sheet, page, 1.0);
+        layout->printSheetText(buffer.sheet, page);
 
         const auto texts = readMarks(page).texts;
         ASSERT_EQ(texts.size(), 13u);
@@ -217,7 +215,7 @@ TEST(Layouts, ShortBufferSaysWhichLineIsMissing)
     folder.load("short.dat", sheet_fixture::sampleSheet().mid(0, 11));  // buffer: 11 lines and an empty one
     const worksheet::ParsedSheet buffer = readBuffer(folder);
     EXPECT_EQ(buffer.lineCount, 12);
-    EXPECT_FALSE(buffer.hasQuestions());
+    EXPECT_TRUE(buffer.missingLine(worksheet::kSheetShape.lastQuestionLine()));  // no questions
     EXPECT_EQ(buffer.missingLine(13), 13);
     EXPECT_EQ(buffer.missingLine(12), std::nullopt);
     EXPECT_EQ(buffer.sheet.questions[7].text, sheet_fixture::sampleSheet()[10]);

@@ -230,9 +230,9 @@ TEST_F(Shuffle, FailuresStopTheRunAndLeaveTheWorkingFilesAsFarAsTheyGot)
         ASSERT_FALSE(done.ok()) << entry.name;
         EXPECT_FALSE(done.error().isEmpty()) << entry.name;
         EXPECT_EQ(host.calls.filter(QRegularExpression(u"^1:"_s)).size(), entry.text1Calls) << entry.name;
-        EXPECT_FALSE(worksheet::fileExists(folder.path(kPrintBufferName))) << entry.name;
+        EXPECT_FALSE(kit_test::fileExists(folder.path(kPrintBufferName))) << entry.name;
         if (entry.scratchLines == noFile)
-            EXPECT_FALSE(worksheet::fileExists(folder.path(kScratchFileName))) << entry.name;
+            EXPECT_FALSE(kit_test::fileExists(folder.path(kScratchFileName))) << entry.name;
         else
             EXPECT_EQ(folder.linesOf(kScratchFileName), entry.scratchLines) << entry.name;
         if (!entry.printBuffer) {
@@ -327,7 +327,7 @@ TEST_F(Shuffle, RealNumbersPairEveryAnswerWithItsQuestionAndSpreadEvenly)
         repeatedOrders += order == previous;
         previous = order;
     }
-    EXPECT_FALSE(worksheet::fileExists(path(kScratchFileName)));
+    EXPECT_FALSE(kit_test::fileExists(path(kScratchFileName)));
 
     // 200 expected in each cell; ±80 is about six standard deviations.
     for (int question = 0; question < 10; ++question)

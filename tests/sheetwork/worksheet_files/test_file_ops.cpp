@@ -148,7 +148,7 @@ TEST_F(FileOps, UnrepresentableTextIsRefusedNamingTheCharactersAndNothingIsWritt
     EXPECT_EQ(readBytes(path(u"old.dat"_s)), QByteArray("old\r\n"));
 
     EXPECT_EQ(kindOf(writeText(path(u"new.dat"_s), u"😀"_s)), FileError::Kind::Unrepresentable);
-    EXPECT_FALSE(fileExists(path(u"new.dat"_s)));
+    EXPECT_FALSE(kit_test::fileExists(path(u"new.dat"_s)));
 
     ASSERT_TRUE(writeText(path(u"new.dat"_s), u"a\uFFFDb"_s, OnUnrepresentable::Substitute).ok());
     EXPECT_EQ(readBytes(path(u"new.dat"_s)), QByteArray("a?b\r\n"));
@@ -244,18 +244,18 @@ TEST_F(FileOps, RenameDeleteAndExists)
 {
     const QString from = path(u"drill.da0"_s);
     const QString to = path(u"drill.da1"_s);
-    EXPECT_FALSE(fileExists(from));
-    EXPECT_FALSE(fileExists(dir_.path()));  // a folder is not a file
+    EXPECT_FALSE(kit_test::fileExists(from));
+    EXPECT_FALSE(kit_test::fileExists(dir_.path()));  // a folder is not a file
     EXPECT_EQ(kindOf(renameFile(from, to)), FileError::Kind::NotRenamed);
     EXPECT_EQ(kindOf(deleteFile(from)), FileError::Kind::NotFound);
 
     ASSERT_TRUE(writeBytes(from, "x\r\n"));
-    EXPECT_TRUE(fileExists(from));
+    EXPECT_TRUE(kit_test::fileExists(from));
     ASSERT_TRUE(renameFile(from, to).ok());
-    EXPECT_FALSE(fileExists(from));
+    EXPECT_FALSE(kit_test::fileExists(from));
     EXPECT_EQ(readBytes(to), QByteArray("x\r\n"));
     ASSERT_TRUE(deleteFile(to).ok());
-    EXPECT_FALSE(fileExists(to));
+    EXPECT_FALSE(kit_test::fileExists(to));
 }
 
 TEST(Describe, EveryKindGivesAJapaneseMessageWithTheFileName)

@@ -54,7 +54,7 @@ TEST_F(Load, WritesEveryLineWithCrLfAndOneMoreAndRemovesTheScratchFile)
         const auto text = loadIntoPrintBuffer(dir_.path(), u"sheet.dat"_s);
         ASSERT_TRUE(text.ok()) << entry.name;
         EXPECT_EQ(readBytes(path(kPrintBufferName)), entry.buffer) << entry.name;
-        EXPECT_FALSE(fileExists(path(kScratchFileName))) << entry.name;
+        EXPECT_FALSE(kit_test::fileExists(path(kScratchFileName))) << entry.name;
         EXPECT_EQ(readBytes(path(u"sheet.dat"_s)), entry.file) << entry.name;
         // The preview holds the buffer's text but the last CR LF.
         EXPECT_EQ(encodeCp932(text.value().text + u"\r\n"_s), entry.buffer) << entry.name;
