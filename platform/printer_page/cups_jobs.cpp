@@ -166,7 +166,7 @@ QueueState queueState(const QString& queue)
 {
     Connection http = connectToScheduler(kLookupSeconds);
     if (!http)
-        return {http.failedReply(), false, false, {}};
+        return {http.failedReply(), false, false, false, {}};
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
                      queue.toUtf8().constData());
@@ -177,13 +177,17 @@ QueueState queueState(const QString& queue)
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
     IppMessage response(cupsDoRequest(http.get(), request, "/"));
     if (!response)
-        return {http.failedReply(), false, false, {}};
-    QueueState found{Reply::Answered, false, false, {}};
+        return {http.failedReply(), false, false, false, {}};
+    QueueState found{Reply::Answered, false, false, false, {}};
     if (ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM))
         found.stopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     if (ipp_attribute_t* reasons = ippFindAttribute(response.get(), "printer-state-reasons", IPP_TAG_KEYWORD)) {
-        for (int i = 0; i < ippGetCount(reasons); ++i)
-            found.paused = found.paused || std::string_view(ippGetString(reasons, i, nullptr)) == "paused";
+        for (int i = 0; i < ippGetCount(reasons); ++i) {
+            const std::string_view reason = ippGetString(reasons, i, nullptr);
+            found.paused = found.paused || reason == "paused";
+            found.cannotPrint =
+                found.cannotPrint || reason.starts_with("cups-missing-filter") || reason.ends_with("-error");
+        }
     }
     if (ipp_attribute_t* message = ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT))
         found.message = QString::fromUtf8(ippGetString(message, 0, nullptr));

@@ -46,11 +46,14 @@ struct DefaultDestination {
 DefaultDestination defaultDestination();
 
 // Whether a queue is stopped (it keeps its jobs until started again), paused
-// by someone among the reasons, and its printer-state-message.
+// by someone, or idle with a reason that it cannot print (an error, or the
+// filter or backend of its device missing: CUPS then keeps the jobs pending
+// for ever); and its printer-state-message.
 struct QueueState {
     Reply reply = Reply::NoServer;
     bool stopped = false;
     bool paused = false;
+    bool cannotPrint = false;
     QString message;
 };
 QueueState queueState(const QString& queue);

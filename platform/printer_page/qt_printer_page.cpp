@@ -190,13 +190,19 @@ int sendToQueue(QPrinter& printer, const QString& queue, const PageDocument& doc
 QString whyTheQueueHoldsJobs(const QString& queue)
 {
     const cups::QueueState state = cups::queueState(queue);
-    if (state.reply != cups::Reply::Answered || !state.stopped)
+    if (state.reply != cups::Reply::Answered)
         return {};
-    QString notice = state.paused ? QStringLiteral("プリンター「%1」は一時停止しています。").arg(queue)
-                                  : QStringLiteral("プリンター「%1」は止まっています。").arg(queue);
-    notice +=
-        QStringLiteral("印刷したシートはプリンターの待ち行列で待っています。プリンターを再開すると印刷されます。");
-    if (!state.message.isEmpty())
+    QString notice;
+    if (state.paused || state.stopped)
+        notice =
+            QStringLiteral("プリンター「%1」は%2。印刷したシートはプリンターの待ち行列で待っています。"
+                           "プリンターを再開すると印刷されます。")
+                .arg(queue, state.paused ? QStringLiteral("一時停止しています") : QStringLiteral("止まっています"));
+    else if (state.cannotPrint)
+        notice = QStringLiteral("プリンター「%1」は印刷できない状態です。印刷したシートはプリンターの待ち行列で"
+                                "待っています。プリンターの設定を確かめて下さい。")
+                     .arg(queue);
+    if (!notice.isEmpty() && !state.message.isEmpty())
         notice += QStringLiteral("（%1）").arg(state.message);
     return notice;
 }

@@ -18,7 +18,10 @@ namespace kit_test {
 
 class PrivateCups {
 public:
-    enum class Queue { Ready, Paused, Rejecting };
+    // BackendGone: its device's backend (cups-pdf) is taken away after the
+    // queue is made, as an uninstalled driver leaves it; every queue of the
+    // scheduler loses it.
+    enum class Queue { Ready, Paused, Rejecting, BackendGone };
 
     PrivateCups()
     {
@@ -28,13 +31,23 @@ public:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QDir root(folder_.path());
-        for (const char* sub : {"conf", "spool", "cache", "state", "tmp", "log"})
+        for (const char* sub : {"conf", "spool", "cache", "state", "tmp", "log", "bin/backend"})
             root.mkpath(sub);
+        // Its programs are the machine's, linked one by one, so that a test
+        // can take a backend away from this scheduler alone.
+        const QDir programs(kServerBin);
+        for (const QString& entry : programs.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            if (entry != "backend")
+                QFile::link(programs.filePath(entry), path("bin/" + entry));
+        const QDir backends(programs.filePath("backend"));
+        for (const QString& entry : backends.entryList(QDir::Files | QDir::NoDotAndDotDot))
+            QFile::link(backends.filePath(entry), path("bin/backend/" + entry));
         writeFile("conf/cups-files.conf",
                   "ServerRoot " + path("conf") + "\nRequestRoot " + path("spool") + "\nCacheDir " + path("cache")
                       + "\nStateDir " + path("state") + "\nTempDir " + path("tmp") + "\nErrorLog "
                       + path("log/error_log") + "\nAccessLog " + path("log/access_log") + "\nPageLog "
-                      + path("log/page_log") + "\nUser lp\nGroup lp\nSystemGroup root\n");
+                      + path("log/page_log") + "\nServerBin " + path("bin")
+                      + "\nUser lp\nGroup lp\nSystemGroup root\n");
         writeFile("conf/cupsd.conf",
                   "Listen " + server()
                       + "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
@@ -65,6 +78,7 @@ public:
     PrivateCups& operator=(const PrivateCups&) = delete;
 
     bool started() const { return started_; }
+    QString backend(const QString& name) const { return path("bin/backend/" + name); }
     QString server() const { return path("cups.sock"); }
 
     // A cups-pdf queue in the given state, the default one when asked.
@@ -75,6 +89,8 @@ public:
             done = done && admin("cupsdisable", {"-r", "paused by the test", name});
         if (state == Queue::Rejecting)
             done = done && admin("cupsreject", {"-r", "refused by the test", name});
+        if (state == Queue::BackendGone)
+            done = done && QFile::remove(backend("cups-pdf"));
         if (makeDefault)
             done = done && admin("lpadmin", {"-d", name});
         return done;
@@ -104,6 +120,7 @@ public:
 
 private:
     static constexpr const char* kCupsd = "/usr/sbin/cupsd";
+    static constexpr const char* kServerBin = "/usr/lib/cups";
 
     QString path(const QString& name) const { return folder_.filePath(name); }
 

@@ -463,18 +463,34 @@ TEST_F(CommandLinePrinters, WithoutAPrinterSaysSoAndHowToPrintToAPdf)
     }
 }
 
-// The sheet waits in a paused queue: the run did its part (exit 0), and the
-// teacher learns where the sheet is.
-TEST_F(CommandLinePrinters, APausedQueueKeepsTheSheetAndTheTeacherIsTold)
+// The sheet waits in a queue that is paused or whose backend is gone: the
+// run did its part (exit 0), and the teacher learns where the sheet is.
+TEST_F(CommandLinePrinters, AQueueThatHoldsTheSheetIsNamedWithItsCause)
 {
-    ASSERT_TRUE(cups.addQueue("kitpaused", kit_test::PrivateCups::Queue::Paused, true));
-    const Outcome run = print({}, cups.server());
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err,
-              "sheetwork: " + file()
-                  + ": プリンター「kitpaused」は一時停止しています。印刷したシートはプリンターの待ち行列で"
-                    "待っています。プリンターを再開すると印刷されます。（paused by the test）\n");
-    EXPECT_EQ(cups.unfinishedJobs("kitpaused"), 2) << "layout 1 with answers: two documents, each a job";
+    struct Case {
+        const char* queue;
+        kit_test::PrivateCups::Queue state;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"kitpaused", kit_test::PrivateCups::Queue::Paused,
+         "プリンター「kitpaused」は一時停止しています。印刷したシートはプリンターの待ち行列で待っています。"
+         "プリンターを再開すると印刷されます。（paused by the test）"},
+        {"kitgone", kit_test::PrivateCups::Queue::BackendGone,
+         "プリンター「kitgone」は印刷できない状態です。印刷したシートはプリンターの待ち行列で待っています。"
+         "プリンターの設定を確かめて下さい。（File \""
+             + cups.backend("cups-pdf")
+             + "\" not available: "
+               "No such file or directory）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        ASSERT_TRUE(cups.addQueue(c.queue, c.state, true));
+        const Outcome run = print({}, cups.server());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err.toStdString(), ("sheetwork: " + file() + ": " + c.notice + "\n").toStdString());
+        EXPECT_EQ(cups.unfinishedJobs(c.queue), 2) << "layout 1 with answers: two documents, each a job";
+    }
 }
 
 // A scheduler that takes connections and never answers (SIGSTOP): a run to
