@@ -185,8 +185,9 @@ int sendToQueue(QPrinter& printer, const QString& queue, const PageDocument& doc
     return jobId;
 }
 
-// A queue that is paused, or stopped after its device failed, keeps the
-// jobs it accepted until someone starts it again: the teacher must hear it.
+// A queue that is paused, stopped, or without its device's filter or
+// backend keeps the jobs it accepted until someone mends it: the teacher
+// must hear it, though the jobs went.
 QString whyTheQueueHoldsJobs(const QString& queue)
 {
     const cups::QueueState state = cups::queueState(queue);

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace kit_test {
@@ -53,6 +54,9 @@ public:
                       + "\nLogLevel warn\nBrowsing No\nWebInterface No\n"
                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                         "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n");
+        // A test that dies (a crash, its alarm) takes its scheduler with it,
+        // stopped or not.
+        cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         cupsd_.start(kCupsd, {"-f", "-c", path("conf/cupsd.conf"), "-s", path("conf/cups-files.conf")});
         if (!cupsd_.waitForStarted(10000))
             return;
