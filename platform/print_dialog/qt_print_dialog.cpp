@@ -44,6 +44,8 @@ QAbstractPrintDialog::PrintDialogOptions printDialogOptionsFor(int flags)
 
 std::optional<PrintDialogChoice> QtPrintDialog::show(QWidget* parent, int flags, const QPageSize& preselected)
 {
+    // Qt's dialog lists the queues without a time limit, each time it opens.
+    checkPrintServerAnswers();
     QPrinter& printer = page_.printer();
     printer.setPageSize(preselected);
 

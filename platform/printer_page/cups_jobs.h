@@ -10,6 +10,11 @@
 
 namespace platform::cups {
 
+// How long a request may wait for the scheduler before it is given up.
+inline constexpr int kConnectMilliseconds = 2000;
+inline constexpr double kLookupSeconds = 3.0;
+inline constexpr double kSubmitSeconds = 10.0;
+
 struct JobRequest {
     QString queue;
     QString title;
@@ -19,17 +24,38 @@ struct JobRequest {
 };
 
 // Submits a PDF and returns the job id; throws PrinterPageError when CUPS
-// refuses the job or cannot be reached.
+// refuses the job, cannot be reached or does not answer in time.
 int submitPdf(const JobRequest& request, const QByteArray& pdf);
 
-// The job's IPP job-state (3 pending ... 9 completed); empty when CUPS does
-// not know the job or cannot be asked.
-std::optional<int> jobState(int jobId);
+enum class Reply { Answered, NoServer, NoAnswer };
 
-// A job CUPS holds and has neither cancelled nor aborted.
-bool jobIsAlive(int jobId);
+// Whether CUPS holds the job and has neither cancelled nor aborted it;
+// false too when it did not answer (reply says so).
+struct JobState {
+    Reply reply = Reply::NoServer;
+    bool kept = false;
+};
+JobState jobState(int jobId);
 
-// The default destination's name, empty when there is none.
-QString defaultDestination();
+// The default destination's name, empty when there is none or the
+// scheduler did not answer (reply says which).
+struct DefaultDestination {
+    Reply reply = Reply::NoServer;
+    QString name;
+};
+DefaultDestination defaultDestination();
+
+// Whether a queue is stopped (it keeps its jobs until started again), paused
+// by someone, or idle with a reason that it cannot print (an error, or the
+// filter or backend of its device missing: CUPS then keeps the jobs pending
+// for ever); and its printer-state-message.
+struct QueueState {
+    Reply reply = Reply::NoServer;
+    bool stopped = false;
+    bool paused = false;
+    bool cannotPrint = false;
+    QString message;
+};
+QueueState queueState(const QString& queue);
 
 }  // namespace platform::cups

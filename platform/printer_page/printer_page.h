@@ -5,6 +5,7 @@
 // PrinterPageError; the command that printed catches it at one level and
 // shows its one message.
 
+#include <QFuture>
 #include <QString>
 #include <stdexcept>
 #include <vector>
@@ -41,6 +42,15 @@ public:
 
     // The default printer's name; empty when there is none. Never blocks long.
     virtual QString deviceName() const = 0;
+
+    // The same name without waiting for it: a window asks for it at start
+    // and shows it when the future has it.
+    virtual QFuture<QString> deviceNameLater() const { return QtFuture::makeReadyFuture(deviceName()); }
+
+    // Why the documents of the last print wait in the printer's queue
+    // instead of printing (the queue is paused or stopped); empty when
+    // nothing holds them. They went all the same, so this is no failure.
+    virtual QString waitingNotice() const { return {}; }
 };
 
 }  // namespace platform

@@ -7,8 +7,10 @@
 
 #include <QCoreApplication>
 #include <QPrinter>
+#include <QPromise>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -93,7 +95,16 @@ struct QtPrinterPage::State {
     std::vector<PageDocument> printed;  // PDF file: every document of the run
     QString chosenQueue;  // printer named by the caller, else the default
     int lastJobId = 0;
+    QString waitingNotice;  // of the last print
     PrintedTextPainter textPainter;
+    // The default printer's name looked up for deviceNameLater.
+    mutable std::thread nameLookup;
+
+    ~State()
+    {
+        if (nameLookup.joinable())
+            nameLookup.join();
+    }
 
     // Made on first use: Qt's printer support asks CUPS for the default
     // printer without a time limit, which must not hold up the start of
@@ -103,6 +114,7 @@ struct QtPrinterPage::State {
         if (target == Target::PdfFile)
             throw PrinterPageError("PDF ファイルに書くページにはプリンターがありません");
         if (!printer) {
+            checkPrintServerAnswers();
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             if (!chosenQueue.isEmpty())
                 printer->setPrinterName(chosenQueue);
@@ -126,8 +138,10 @@ namespace {
 void writeToDialogsPdfFile(const QPrinter& printer, const std::vector<PageDocument>& documents,
                            PrintedTextPainter& textPainter)
 {
+    // Qt writes a PDF file when it finds no printer at all.
     if (printer.outputFileName().isEmpty())
-        throw PrinterPageError("PDF ファイルの名前がありません");
+        throw PrinterPageError("使えるプリンターがありません。PDF ファイルに印刷するときは、印刷の画面で"
+                               "ファイルの名前を指定して下さい。");
     std::vector<const PageDocument*> written;
     for (const PageDocument& document : documents) {
         written.push_back(&document);
@@ -135,22 +149,63 @@ void writeToDialogsPdfFile(const QPrinter& printer, const std::vector<PageDocume
     }
 }
 
-// One CUPS job a document; CUPS may accept the request and still drop the
-// job at once, which is a failure too.
-int sendToQueue(QPrinter& printer, const PageDocument& document, int copies, PrintedTextPainter& textPainter)
+QString queueOf(const QPrinter& printer)
 {
-    QString queue = printer.printerName();
-    if (queue.isEmpty())
-        queue = defaultPrinterName();
-    if (queue.isEmpty())
+    if (!printer.printerName().isEmpty())
+        return printer.printerName();
+    const DefaultPrinter found = lookUpDefaultPrinter();
+    if (found.found == DefaultPrinter::Found::NoAnswer)
+        throw PrinterPageError(kPrintServerSilent.toStdString());
+    if (found.name.isEmpty())
         throw PrinterPageError("プリンターが見つかりません");
+    return found.name;
+}
+
+// CUPS may accept the request and still drop the job at once, which is a
+// failure too.
+void checkJobKept(int jobId)
+{
+    const cups::JobState job = cups::jobState(jobId);
+    if (job.reply == cups::Reply::NoAnswer)
+        throw PrinterPageError(kPrintServerSilent.toStdString() + "（印刷ジョブ " + std::to_string(jobId)
+                               + " を送った後）");
+    if (!job.kept)
+        throw PrinterPageError("印刷ジョブ " + std::to_string(jobId) + " が CUPS にありません");
+}
+
+// One CUPS job a document.
+int sendToQueue(QPrinter& printer, const QString& queue, const PageDocument& document, int copies,
+                PrintedTextPainter& textPainter)
+{
     const PageDocument onSheet = placedOnSheet(document, printer.pageLayout());
     const QByteArray pdf = renderPdf({&onSheet}, withoutMargins(printer.pageLayout()), textPainter, jobTitle());
     const int jobId = cups::submitPdf(
         cups::JobRequest{queue, jobTitle(), copies, printer.collateCopies(), printer.pageLayout().pageSize()}, pdf);
-    if (!cups::jobIsAlive(jobId))
-        throw PrinterPageError("印刷ジョブ " + std::to_string(jobId) + " が CUPS にありません");
+    checkJobKept(jobId);
     return jobId;
+}
+
+// A queue that is paused, stopped, or without its device's filter or
+// backend keeps the jobs it accepted until someone mends it: the teacher
+// must hear it, though the jobs went.
+QString whyTheQueueHoldsJobs(const QString& queue)
+{
+    const cups::QueueState state = cups::queueState(queue);
+    if (state.reply != cups::Reply::Answered)
+        return {};
+    QString notice;
+    if (state.paused || state.stopped)
+        notice =
+            QStringLiteral("プリンター「%1」は%2。印刷したシートはプリンターの待ち行列で待っています。"
+                           "プリンターを再開すると印刷されます。")
+                .arg(queue, state.paused ? QStringLiteral("一時停止しています") : QStringLiteral("止まっています"));
+    else if (state.cannotPrint)
+        notice = QStringLiteral("プリンター「%1」は印刷できない状態です。印刷したシートはプリンターの待ち行列で"
+                                "待っています。プリンターの設定を確かめて下さい。")
+                     .arg(queue);
+    if (!notice.isEmpty() && !state.message.isEmpty())
+        notice += QStringLiteral("（%1）").arg(state.message);
+    return notice;
 }
 
 }  // namespace
@@ -206,6 +261,7 @@ void QtPrinterPage::commit()
 void QtPrinterPage::print(const std::vector<PageDocument>& documents, const JobSettings& job)
 {
     checkPrintable(documents, job);
+    state_->waitingNotice.clear();
     if (state_->target == Target::PdfFile) {
         state_->pdfOrientation = job.orientation;
         state_->printed.insert(state_->printed.end(), documents.begin(), documents.end());
@@ -218,8 +274,12 @@ void QtPrinterPage::print(const std::vector<PageDocument>& documents, const JobS
         writeToDialogsPdfFile(printer, documents, state_->textPainter);
         return;
     }
+    if (documents.empty())
+        return;
+    const QString queue = queueOf(printer);
     for (const PageDocument& document : documents)
-        state_->lastJobId = sendToQueue(printer, document, job.copies, state_->textPainter);
+        state_->lastJobId = sendToQueue(printer, queue, document, job.copies, state_->textPainter);
+    state_->waitingNotice = whyTheQueueHoldsJobs(queue);
 }
 
 QString QtPrinterPage::deviceName() const
@@ -227,6 +287,49 @@ QString QtPrinterPage::deviceName() const
     if (state_->target == Target::PdfFile)
         return state_->pdfPath;
     return state_->chosenQueue.isEmpty() ? defaultPrinterName() : state_->chosenQueue;
+}
+
+QFuture<QString> QtPrinterPage::deviceNameLater() const
+{
+    if (state_->target == Target::PdfFile || !state_->chosenQueue.isEmpty())
+        return QtFuture::makeReadyFuture(deviceName());
+    if (state_->nameLookup.joinable())
+        state_->nameLookup.join();
+    QPromise<QString> promise;
+    QFuture<QString> future = promise.future();
+    promise.start();
+    state_->nameLookup = std::thread([promise = std::move(promise)]() mutable {
+        promise.addResult(defaultPrinterName());
+        promise.finish();
+    });
+    return future;
+}
+
+QString QtPrinterPage::waitingNotice() const
+{
+    return state_->waitingNotice;
+}
+
+DefaultPrinter lookUpDefaultPrinter()
+{
+    const cups::DefaultDestination found = cups::defaultDestination();
+    switch (found.reply) {
+    case cups::Reply::NoServer:
+        return {DefaultPrinter::Found::NoServer, {}};
+    case cups::Reply::NoAnswer:
+        return {DefaultPrinter::Found::NoAnswer, {}};
+    case cups::Reply::Answered:
+        break;
+    }
+    if (found.name.isEmpty())
+        return {DefaultPrinter::Found::NoPrinter, {}};
+    return {DefaultPrinter::Found::Printer, found.name};
+}
+
+void checkPrintServerAnswers()
+{
+    if (lookUpDefaultPrinter().found == DefaultPrinter::Found::NoAnswer)
+        throw PrinterPageError(kPrintServerSilent.toStdString());
 }
 
 }  // namespace platform

@@ -46,6 +46,10 @@ public:
 
     void print(const std::vector<PageDocument>& documents, const JobSettings& job) override;
     QString deviceName() const override;
+    // Looked up on a thread of its own, within the time limits of every
+    // request to CUPS; the page waits for it when it goes.
+    QFuture<QString> deviceNameLater() const override;
+    QString waitingNotice() const override;
 
 private:
     struct State;
@@ -55,5 +59,24 @@ private:
 
 // The CUPS default printer's name, empty when there is none; never hangs.
 QString defaultPrinterName();
+
+// The default printer as CUPS names it within a few seconds, or why there
+// is none: no scheduler to ask, no default queue, or a scheduler that took
+// the request and did not answer in time.
+struct DefaultPrinter {
+    enum class Found { Printer, NoPrinter, NoServer, NoAnswer };
+    Found found = Found::NoServer;
+    QString name;
+};
+DefaultPrinter lookUpDefaultPrinter();
+
+// Qt's printer support asks CUPS without a time limit whenever a QPrinter
+// or its dialog is made. Asked first, so a stuck scheduler is told within
+// a few seconds: throws PrinterPageError (kPrintServerSilent) when it does
+// not answer; no scheduler at all is fine (Qt then offers a PDF file).
+void checkPrintServerAnswers();
+
+inline const QString kPrintServerSilent = QStringLiteral(
+    "印刷サービス (CUPS) が応答しません。しばらくしてからもう一度印刷するか、パソコンの管理者に連絡して下さい。");
 
 }  // namespace platform

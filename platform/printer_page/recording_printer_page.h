@@ -20,9 +20,11 @@ public:
     // print: PrinterPageError, and the documents before it are kept.
     int failAtDocument = -1;
     QString device = QStringLiteral("recorder");
+    QString notice;  // what waitingNotice says after a print
 
     void print(const std::vector<PageDocument>& documents, const JobSettings& job) override;
     QString deviceName() const override { return device; }
+    QString waitingNotice() const override { return notice; }
 
     // The documents printed, of every job in order.
     std::vector<PageDocument> documents() const;

@@ -194,9 +194,14 @@ void EditorWindow::load(const QString& fileName)
 
 void EditorWindow::shuffleCommand()
 {
-    // A folder gone before or during the run is told as such, not as data not loaded.
-    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok() && folderStillShown())
-        services_.messages.inform(this, shuffle::kEditorShuffleFailure);
+    // A folder gone before or during the run is told as such, not as data
+    // not loaded; the editor's own words only for no data, else the cause.
+    const platform::Status<QString> shuffled = shuffle::runShuffle(*shuffleHost_, services_.random);
+    if (shuffled.ok() || !folderStillShown())
+        return;
+    services_.messages.inform(this,
+                              shuffled.error() == shuffle::kMainWindowShuffleFailure ? shuffle::kEditorShuffleFailure
+                                                                                     : shuffled.error());
 }
 
 void EditorWindow::saveCommand()

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -105,7 +106,7 @@ void DrillMain::connectBrowsing()
 void DrillMain::startUp()
 {
     // The instance check came before any window, in main().
-    form_.printerPanel->setText(kPrinterLabel + services_.printerPage.deviceName());
+    showDefaultPrinterName();
     form_.sheetLayout->addItem(QStringLiteral("用紙１　（別紙に解答を印刷）"));
     form_.sheetLayout->addItem(QStringLiteral("用紙２　（用紙左端に解答を印刷）"));
     form_.sheetLayout->setCurrentIndex(0);
@@ -117,6 +118,24 @@ void DrillMain::startUp()
     form_.answersWanted->setChecked(true);
     form_.answersInRed->setChecked(false);
     form_.answersInRed->setEnabled(true);
+}
+
+// CUPS is asked off the GUI thread: a stuck scheduler keeps the name out of
+// the status bar for a few seconds, never the window from the teacher.
+void DrillMain::showDefaultPrinterName()
+{
+    const QFuture<QString> name = services_.printerPage.deviceNameLater();
+    if (name.isFinished()) {
+        form_.printerPanel->setText(kPrinterLabel + name.result());
+        return;
+    }
+    form_.printerPanel->setText(kPrinterLabel);
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+        form_.printerPanel->setText(kPrinterLabel + watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(name);
 }
 
 void DrillMain::showEvent(QShowEvent* event)
@@ -172,9 +191,10 @@ void DrillMain::loadCommand()
 void DrillMain::shuffleCommand()
 {
     // A folder gone before or during the run is told as such, not as data not loaded.
-    if (!shuffle::runShuffle(*shuffleHost_, services_.random).ok()) {
+    if (const platform::Status<QString> shuffled = shuffle::runShuffle(*shuffleHost_, services_.random);
+        !shuffled.ok()) {
         if (folderStillShown())
-            reportShuffleFailure();
+            reportShuffleFailure(shuffled.error());
         return;
     }
     showWhereWorkingFilesLie();
@@ -200,11 +220,28 @@ void DrillMain::fontCommand()
 
 void DrillMain::printCommand()
 {
-    // A cancelled dialog has the same message as a failure: it names both.
     const platform::Result<printing::PrintEnd, QString> printed = printing::runPrintCommand(
         printSettings(), services_.printerFont, services_.printerPage, services_.printDialog, this);
-    if (!printed.ok() || printed.value() == printing::PrintEnd::Cancelled)
+    // The one message names exactly its two cases; a fault of the printer,
+    // the disk or the file is told by its cause.
+    if (!printed.ok()) {
+        services_.messages.inform(this, kPrintFaultMessage.arg(printed.error()));
+        return;
+    }
+    switch (printed.value()) {
+    case printing::PrintEnd::NothingLoaded:
+        // A folder gone from under the lists is told as such.
+        if (!folderStillShown())
+            return;
+        [[fallthrough]];
+    case printing::PrintEnd::Cancelled:
         services_.messages.inform(this, printing::kPrintFailedMessage);
+        return;
+    case printing::PrintEnd::Printed:
+        if (const QString waiting = services_.printerPage.waitingNotice(); !waiting.isEmpty())
+            services_.messages.inform(this, waiting);
+        return;
+    }
 }
 
 void DrillMain::previewCommand()
@@ -256,9 +293,10 @@ QString DrillMain::selectedFileName() const
     return shuffleHost_->selectedFileName();
 }
 
-void DrillMain::reportShuffleFailure()
+// The cause is kMainWindowShuffleFailure when no sheet was loaded.
+void DrillMain::reportShuffleFailure(const QString& cause)
 {
-    services_.messages.inform(this, shuffle::kMainWindowShuffleFailure);
+    services_.messages.inform(this, cause);
     setWindowTitle(kNoFileText);
     form_.fileName->setText(kNoFileText);
 }

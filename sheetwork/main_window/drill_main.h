@@ -20,6 +20,7 @@ inline const QString kMainCaption = QStringLiteral("Torimaru　Sheetwork");
 inline const QString kNoFileText = QStringLiteral("*.DAT");
 inline const QString kHelpFileName = QStringLiteral("sheetwork.chm");
 inline const QString kPrinterLabel = QStringLiteral("通常使うプリンタ ： ");
+inline const QString kPrintFaultMessage = QStringLiteral("印刷できませんでした。%1");
 inline const QString kExitQuestion = QStringLiteral("終了しますか？\r");
 inline const QString kExitTitle = QStringLiteral("終了");
 inline const QString kPrintedFromCopyNote = QStringLiteral("このフォルダには書き込めないため、コピーから印刷します");
@@ -70,7 +71,8 @@ private:
     void connectCommands();
     void connectBrowsing();
     void startUp();
-    void reportShuffleFailure();
+    void reportShuffleFailure(const QString& cause);
+    void showDefaultPrinterName();
     bool folderStillShown();
     // Panel2 tells whether the folder's working files are a private copy.
     void showWhereWorkingFilesLie();

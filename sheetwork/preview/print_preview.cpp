@@ -108,6 +108,10 @@ QImage PreviewPages::renderPage(int page, double pixelsPerMm, bool marked) const
 
 QMarginsF defaultPrinterMargins(const QPageSize& paper)
 {
+    // Without a default printer that answers in time, the preview shows the
+    // sheet as a PDF file gets it; a stuck scheduler must not hold it up.
+    if (platform::lookUpDefaultPrinter().found != platform::DefaultPrinter::Found::Printer)
+        return {};
     QPrinter printer(QPrinter::HighResolution);
     if (printer.outputFormat() != QPrinter::NativeFormat)
         return {};

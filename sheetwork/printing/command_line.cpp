@@ -284,6 +284,12 @@ worksheet::ParsedSheet printBufferSheet(const QString& workingFolder)
     return read.ok() ? std::move(read).value() : worksheet::ParsedSheet{};
 }
 
+QString whyNotPrinted(PrintEnd end)
+{
+    return end == PrintEnd::Cancelled ? QStringLiteral("印刷がキャンセルされました。")
+                                      : QStringLiteral("印刷するデータが読み込まれていません。");
+}
+
 bool printFile(const QString& file, const Request& request, platform::TextStyle& printerFont,
                platform::PrinterPage& page, platform::PrintDialog& dialog, PrintSettings settings,
                WorkingFolders& workingFolders)
@@ -332,12 +338,36 @@ bool printFile(const QString& file, const Request& request, platform::TextStyle&
     for (const preview::SheetWarning& blank : preview::findBlankAnswers(printBufferSheet(working), settings))
         reportError(QStringLiteral("%1: %2（空欄のまま印刷します）。").arg(file, blank.text));
     const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, printerFont, page, dialog, nullptr);
-    if (!printed.ok() || printed.value() == PrintEnd::Cancelled) {
-        const QString cause = printed.ok() ? QStringLiteral("印刷がキャンセルされました。") : printed.error();
-        reportError(QStringLiteral("%1: %2").arg(file, cause));
+    if (!printed.ok() || printed.value() != PrintEnd::Printed) {
+        reportError(
+            QStringLiteral("%1: %2").arg(file, printed.ok() ? whyNotPrinted(printed.value()) : printed.error()));
         return false;
     }
+    // The job went; the exit status says so, the teacher hears where it waits.
+    if (const QString waiting = page.waitingNotice(); !waiting.isEmpty())
+        reportError(QStringLiteral("%1: %2").arg(file, waiting));
     return true;
+}
+
+// Without a printer nothing of the run can print: said before any file is
+// loaded, with the way to a PDF file instead. A PDF run asks CUPS nothing.
+QString printerProblem(const Request& request)
+{
+    if (!request.pdfPath.isEmpty())
+        return {};
+    const QString toPdf = QStringLiteral(
+        "PDF ファイルに印刷するには --pdf を付けて下さい（sheetwork --print --pdf 出力.pdf ファイル...）。");
+    switch (platform::lookUpDefaultPrinter().found) {
+    case platform::DefaultPrinter::Found::Printer:
+        return {};
+    case platform::DefaultPrinter::Found::NoPrinter:
+        return QStringLiteral("使えるプリンターがありません（通常使うプリンターが決まっていません）。") + toPdf;
+    case platform::DefaultPrinter::Found::NoServer:
+        return QStringLiteral("使えるプリンターがありません（印刷サービス CUPS が動いていません）。") + toPdf;
+    case platform::DefaultPrinter::Found::NoAnswer:
+        return platform::kPrintServerSilent + toPdf;
+    }
+    return {};
 }
 
 std::unique_ptr<platform::QtPrinterPage> openPage(const Request& request)
@@ -362,6 +392,11 @@ int runRequest(const Request& request)
             QStringLiteral("フォント「%1」が見つかりません。インストールされているフォントの名前を指定して下さい。")
                 .arg(request.face));
         return kExitUsage;
+    }
+
+    if (const QString problem = printerProblem(request); !problem.isEmpty()) {
+        reportError(problem);
+        return kExitFailed;
     }
 
     try {

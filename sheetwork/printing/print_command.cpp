@@ -92,6 +92,8 @@ platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& setting
     if (!choice)
         return PrintEnd::Cancelled;
     const worksheet::Result<worksheet::ParsedSheet> buffer = worksheet::readPrintBuffer(settings.dataFolder);
+    if (!buffer.ok() && buffer.error().kind == worksheet::FileError::Kind::NotFound)
+        return PrintEnd::NothingLoaded;
     if (!buffer.ok())
         return worksheet::describe(buffer.error());
     const platform::Status<QString> printed =

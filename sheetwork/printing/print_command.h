@@ -30,17 +30,20 @@ struct PrintSettings {
 inline const QString kPrintFailedMessage =
     QStringLiteral("印刷するデータが読み込まれていないか、キャンセルボタンが押されたため、印刷を中止しました。");
 
-// How a print command ends when nothing failed.
-enum class PrintEnd { Printed, Cancelled };
+// How a print command ends when nothing failed: printed, the printer dialog
+// cancelled, or no sheet loaded (no print buffer in the data folder), the
+// two cases kPrintFailedMessage names.
+enum class PrintEnd { Printed, Cancelled, NothingLoaded };
 
 // printerFont is the printer's font between commands, kept by whoever holds
 // the printer page: the font command sets it, a print starts from it (the
 // face as the printer font rule decides) and leaves its colour black once
 // it has printed answers.
 
-// Printed when every document was sent, Cancelled when the teacher closed
-// the printer dialog; else the cause, in Japanese, for a window to replace
-// with kPrintFailedMessage or a run without one to show.
+// Printed when every document was sent (the page's waitingNotice then says
+// whether they wait in a stopped queue), Cancelled when the teacher closed
+// the printer dialog, NothingLoaded when there is no print buffer; else the
+// cause, in Japanese (the printer, the disk, the file), for the caller to show.
 platform::Result<PrintEnd, QString> runPrintCommand(const PrintSettings& settings, platform::TextStyle& printerFont,
                                                     platform::PrinterPage& page, platform::PrintDialog& dialog,
                                                     QWidget* dialogParent);

@@ -100,8 +100,11 @@ private:
     {
         if (!folderStillShown())
             return false;
-        if (!worksheet::deleteFile(printBuffer_).ok())
+        const worksheet::Status deleted = worksheet::deleteFile(printBuffer_);
+        if (!deleted.ok() && deleted.error().kind == FileError::Kind::NotFound)
             return failed(kMainWindowShuffleFailure);
+        if (!deleted.ok())
+            return failed(deleted.error());
         worksheet::forgetPrintBuffer(workingFolder_);
         return true;
     }

@@ -71,7 +71,8 @@ RandomSource& systemRandom();
 using QuestionOrder = std::array<int, worksheet::kSheetShape.questions>;
 QuestionOrder drawQuestionOrder(RandomSource& random);
 
-// Ok, or the cause in Japanese; what a window does then is its own. The
+// Ok, or the cause in Japanese: kMainWindowShuffleFailure when no sheet was
+// loaded, else the fault met; what a window does then is its own. The
 // working folder is locked from the first step to the last, so runs of two
 // programs never mix their lines.
 platform::Status<QString> runShuffle(ShuffleHost& host, RandomSource& random = systemRandom());

@@ -216,4 +216,23 @@ TEST(CupsQueue, DeviceNameWithoutAWorkingSchedulerIsEmpty)
     }
 }
 
+// Without any printer Qt's printer falls back to a PDF file with no name:
+// the print says that no printer is there and how to get a PDF instead.
+TEST(CupsQueue, WithoutAnyPrinterThePrintSaysSoAndHowToGetAPdf)
+{
+    QTemporaryDir folder;
+    qputenv("CUPS_SERVER", folder.filePath("no-cups.sock").toUtf8());
+    cupsSetServer(nullptr);  // this thread reads CUPS_SERVER again
+    auto page = QtPrinterPage::forPrinter();
+    ASSERT_EQ(page->printer().outputFormat(), QPrinter::PdfFormat);
+    try {
+        page->print({sheetOf("プリンターがない")}, {});
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const PrinterPageError& error) {
+        EXPECT_STREQ(error.what(),
+                     "使えるプリンターがありません。PDF ファイルに印刷するときは、印刷の画面で"
+                     "ファイルの名前を指定して下さい。");
+    }
+}
+
 }  // namespace

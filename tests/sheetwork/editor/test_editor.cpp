@@ -2,6 +2,7 @@
 #include "sheetwork/editor/data_editor.h"
 #include "sheetwork/editor/editor_window.h"
 #include "sheetwork/worksheet_files/cp932.h"
+#include "sheetwork/worksheet_files/working_files.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/sample_sheets.h"
@@ -721,6 +722,19 @@ TEST_F(EditorTest, ShuffleFailureShowsTheEditorsMessageAndNothingMore)
     EXPECT_EQ(window->text2(), QStringLiteral("typed"));
     EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{"sheet.dat"});
     EXPECT_TRUE(window->isVisible());
+}
+
+// The editor's message is for no data loaded only: with a sheet loaded and
+// no file chosen in the list, the shuffle says that.
+TEST_F(EditorTest, AShuffleFaultOtherThanNoDataIsToldByItsCause)
+{
+    ASSERT_TRUE(kit_test::writeBytes(data + "/sheet.dat", worksheetBytes()));
+    ASSERT_TRUE(kit_test::writeBytes(data + "/" + worksheet::kPrintBufferName, worksheetBytes()));
+    auto window = openWindow();
+    press(*window, "Command1");
+
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("並べ替える漢字データのファイルが選ばれていません。"));
 }
 
 TEST_F(EditorTest, ShuffleAfterALoadReordersTheFileIntoText2AndTheBuffer)

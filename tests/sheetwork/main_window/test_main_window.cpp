@@ -866,6 +866,54 @@ TEST_F(MainWindowTest, PrintsTheSheetItShowsWhenACommandLineRunRewroteTheBufferM
     }
 }
 
+// The one print message stays for its two cases, no sheet loaded and the
+// printer dialog cancelled; a fault of the file or the printer is told by
+// its cause, and a sheet that waits in a paused queue is told where it is.
+TEST_F(MainWindowTest, PrintMessagesNameTheirCause)
+{
+    ASSERT_TRUE(writeBytes(path("a.dat"), dataFileBytes(worksheetLines(23))));
+    ASSERT_TRUE(QDir(folder).mkdir(worksheet::kPrintBufferName));
+    auto window = makeWindow();
+    const QString waiting = QStringLiteral("プリンター「kitpaused」は一時停止しています。");
+
+    struct Step {
+        const char* what;
+        std::function<void()> arrange;
+        QString message;
+        size_t documents;  // printed by the step
+    };
+    const Step steps[] = {
+        {"a folder where the print buffer belongs", [] {},
+         QStringLiteral("印刷できませんでした。「drill.da1」は普通のファイルではないため、使えません"), 0},
+        {"no sheet loaded", [&] { ASSERT_TRUE(QDir(folder).rmdir(worksheet::kPrintBufferName)); },
+         printing::kPrintFailedMessage, 0},
+        {"dialog cancelled",
+         [&] {
+             clickFile(*window, QStringLiteral("a.dat"));
+             printDialog.answers = {std::nullopt};
+         },
+         printing::kPrintFailedMessage, 0},
+        {"the printer refuses", [&] { page.failAtDocument = 0; },
+         QStringLiteral("印刷できませんでした。recorded failure at document 0"), 0},
+        {"a paused queue",
+         [&] {
+             page.failAtDocument = -1;
+             page.notice = waiting;
+         },
+         waiting, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.arrange();
+        messages.shown.clear();
+        page.jobs.clear();
+        window->printCommand();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_TRUE(messages.shown[0].text.startsWith(step.message)) << messages.shown[0].text.toStdString();
+        EXPECT_EQ(page.documents().size(), step.documents);
+    }
+}
+
 // Lets a holder of the folder go (kill -9, as a crashed run would) once
 // `patience` has passed, unless told first that the window's step returned:
 // a window that waited for the folder would then go on without a message.
@@ -917,7 +965,8 @@ TEST_F(MainWindowTest, ABusyFolderIsToldAtOnceAndAReaderCannotMakeItBusy)
     const Step steps[] = {
         {"load", [&] { clickFile(*window, QStringLiteral("b.dat")); },
          QStringLiteral("フォルダ「%1」は、ほかの sheetwork が使っています。").arg(QFileInfo(folder).fileName())},
-        {"shuffle", [&] { window->shuffleCommand(); }, shuffle::kMainWindowShuffleFailure},
+        {"shuffle", [&] { window->shuffleCommand(); },
+         QStringLiteral("フォルダ「%1」は、ほかの sheetwork が使っています。").arg(QFileInfo(folder).fileName())},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

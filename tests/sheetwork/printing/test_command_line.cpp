@@ -4,6 +4,7 @@
 #include "sheetwork/printing/print_command.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/sample_sheets.h"
 #include "tests/support/sheet_fixture.h"
 #include "tests/support/small_disk.h"
@@ -415,4 +416,101 @@ TEST(CommandLine, AFileNamedLikeAnOptionIsNamedWithTheWaysToWriteIt)
     const Outcome faceValue = runCli({"--print", "--face", "-print.txt", "-x"}, {}, folder.path());
     EXPECT_EQ(faceValue.exitCode, 2);
     EXPECT_TRUE(faceValue.err.contains(QStringLiteral("知らないオプションです：x"))) << faceValue.err.toStdString();
+}
+
+// Printers that fail, each on a CUPS scheduler of the test's own: the cause
+// is named, and nothing waits for a scheduler that does not answer.
+class CommandLinePrinters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!cups.started())
+            GTEST_SKIP() << "a CUPS scheduler of the test's own needs root and cupsd";
+        folder.writeDataFile("sheet.dat", sheet_fixture::sampleSheet());
+    }
+
+    Outcome print(const QStringList& options, const QString& server) const
+    {
+        return runCli(QStringList{"--print"} + options + QStringList{file()}, {{"CUPS_SERVER", server}});
+    }
+    QString file() const { return folder.path() + "/sheet.dat"; }
+
+    kit_test::PrivateCups cups;
+    sheet_fixture::DataFolder folder;
+};
+
+TEST_F(CommandLinePrinters, WithoutAPrinterSaysSoAndHowToPrintToAPdf)
+{
+    struct Case {
+        const char* what;
+        QString server;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"no scheduler", folder.path() + "/no-cups.sock", "（印刷サービス CUPS が動いていません）。"},
+        {"a scheduler without queues", cups.server(), "（通常使うプリンターが決まっていません）。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome run = print({}, c.server);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.toStdString(),
+                  ("sheetwork: 使えるプリンターがありません" + c.cause
+                   + "PDF ファイルに印刷するには --pdf を付けて下さい"
+                     "（sheetwork --print --pdf 出力.pdf ファイル...）。\n")
+                      .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(folder.bufferPath())) << "nothing is loaded for a run that cannot print";
+    }
+}
+
+// The sheet waits in a queue that is paused or whose backend is gone: the
+// run did its part (exit 0), and the teacher learns where the sheet is.
+TEST_F(CommandLinePrinters, AQueueThatHoldsTheSheetIsNamedWithItsCause)
+{
+    struct Case {
+        const char* queue;
+        kit_test::PrivateCups::Queue state;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"kitpaused", kit_test::PrivateCups::Queue::Paused,
+         "プリンター「kitpaused」は一時停止しています。印刷したシートはプリンターの待ち行列で待っています。"
+         "プリンターを再開すると印刷されます。（paused by the test）"},
+        {"kitgone", kit_test::PrivateCups::Queue::BackendGone,
+         "プリンター「kitgone」は印刷できない状態です。印刷したシートはプリンターの待ち行列で待っています。"
+         "プリンターの設定を確かめて下さい。（File \""
+             + cups.backend("cups-pdf")
+             + "\" not available: "
+               "No such file or directory）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        ASSERT_TRUE(cups.addQueue(c.queue, c.state, true));
+        const Outcome run = print({}, cups.server());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err.toStdString(), ("sheetwork: " + file() + ": " + c.notice + "\n").toStdString());
+        EXPECT_EQ(cups.unfinishedJobs(c.queue), 2) << "layout 1 with answers: two documents, each a job";
+    }
+}
+
+// A scheduler that takes connections and never answers (SIGSTOP): a run to
+// the printer says so in seconds; a PDF run never connects to it.
+TEST_F(CommandLinePrinters, AStuckSchedulerIsToldAndAPdfRunNeverAsksIt)
+{
+    ASSERT_TRUE(cups.addQueue("kitready", kit_test::PrivateCups::Queue::Ready, true));
+    cups.freeze();
+    const Outcome printer = print({}, cups.server());  // runCli waits two minutes at most
+    EXPECT_EQ(printer.exitCode, 1);
+    EXPECT_EQ(printer.err,
+              "sheetwork: 印刷サービス (CUPS) が応答しません。しばらくしてからもう一度印刷するか、"
+              "パソコンの管理者に連絡して下さい。PDF ファイルに印刷するには --pdf を付けて下さい"
+              "（sheetwork --print --pdf 出力.pdf ファイル...）。\n");
+
+    const int waiting = cups.connectionsWaiting();
+    ASSERT_GT(waiting, 0) << "the run to the printer connected";
+    const QString pdf = folder.path() + "/out.pdf";
+    const Outcome toPdf = print({"--pdf", pdf}, cups.server());
+    EXPECT_EQ(toPdf.exitCode, 0) << toPdf.err.toStdString();
+    EXPECT_EQ(pageCount(pdf), 2);
+    EXPECT_EQ(cups.connectionsWaiting(), waiting);
 }

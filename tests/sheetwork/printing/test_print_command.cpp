@@ -248,11 +248,12 @@ TEST(PrintCommand, FailuresPrintNothingAndLoseOnlyWhatFailed)
         EXPECT_EQ(outcome.value(), printing::PrintEnd::Cancelled);
         EXPECT_TRUE(printer.page.jobs.empty());
     }
-    {  // No buffer: the dialog still comes first; nothing is printed.
+    {  // No buffer: the dialog still comes first; nothing is printed, and
+       // it is no fault of the printer, disk or file.
         Printer printer;
         const auto outcome = printer.print(settingsFor(empty, kA4, 0, 1, 0));
-        ASSERT_FALSE(outcome.ok());
-        EXPECT_EQ(outcome.error(), QStringLiteral("ファイル「drill.da1」が見つかりません。"));
+        ASSERT_TRUE(outcome.ok());
+        EXPECT_EQ(outcome.value(), printing::PrintEnd::NothingLoaded);
         EXPECT_EQ(printer.dialog.shown.size(), 1u);
         EXPECT_TRUE(printer.page.jobs.empty());
     }

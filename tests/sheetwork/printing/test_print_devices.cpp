@@ -5,8 +5,10 @@
 #include "platform/print_dialog/qt_print_dialog.h"
 #include "platform/print_dialog/recording_print_dialog.h"
 #include "platform/printer_page/qt_printer_page.h"
+#include "sheetwork/preview/print_preview.h"
 #include "sheetwork/printing/print_command.h"
 #include "tests/support/pdf_readback.h"
+#include "tests/support/private_cups.h"
 #include "tests/support/sheet_fixture.h"
 #include "tests/support/wait_until.h"
 
@@ -27,6 +29,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -271,4 +274,43 @@ TEST(CupsQueue, PrintedSheetLiesWhereThePdfOfTheSameSheetHasIt)
         }
     }
     removeSpooledPdfOf(jobs.front().id);
+}
+
+// A scheduler that takes connections and never answers (SIGSTOP): the print
+// says so within seconds instead of freezing the window in Qt's printer
+// set-up, the preview does not wait for the printer's margins, and the
+// status bar's printer name is looked up off the GUI thread.
+TEST(StuckScheduler, ThePrintSaysSoAndNothingWaitsOnTheGuiThread)
+{
+    kit_test::PrivateCups cups;
+    if (!cups.started())
+        GTEST_SKIP() << "a CUPS scheduler of the test's own needs root and cupsd";
+    ASSERT_TRUE(cups.addQueue("kitready", kit_test::PrivateCups::Queue::Ready, true));
+    cups.freeze();
+    qputenv("CUPS_SERVER", cups.server().toUtf8());
+    cupsSetServer(nullptr);  // this thread reads CUPS_SERVER again
+    ::alarm(200);  // a hang ends the test instead of holding up the suite
+
+    platform::TextStyle font;
+    sheet_fixture::DataFolder folder;
+    folder.load("sheet.dat", sheet_fixture::sampleSheet());
+    auto page = platform::QtPrinterPage::forPrinter();
+    platform::QtPrintDialog dialog(*page);
+    const auto outcome = printing::runPrintCommand(layout1WithAnswers(folder), font, *page, dialog, nullptr);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(),
+              QStringLiteral("印刷サービス (CUPS) が応答しません。しばらくしてからもう一度印刷するか、"
+                             "パソコンの管理者に連絡して下さい。"));
+    EXPECT_EQ(preview::defaultPrinterMargins(QPageSize(QPageSize::A4)), QMarginsF());
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    const QFuture<QString> name = page->deviceNameLater();
+    EXPECT_FALSE(name.isFinished()) << "looked up on the GUI thread";
+    ASSERT_TRUE(kit_test::waitUntil([&] { return name.isFinished(); }, 60000));
+    EXPECT_GT(ticks, 0) << "the event loop ran while the name was looked up";
+    EXPECT_EQ(name.result(), QString());
+    ::alarm(0);
 }
