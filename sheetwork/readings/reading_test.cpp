@@ -60,12 +60,17 @@ platform::Result<Span, QString> findTarget(Mecab& mecab, const QString& question
     return QStringLiteral("答え「%1」と読みの合うカタカナが%2か所あります").arg(answer).arg(matching.size());
 }
 
+QString notTurnedWarning(int k, const QString& why)
+{
+    return QStringLiteral("問題%1は読みのテストにできません：%2").arg(k).arg(why);
+}
+
 QStringList ReadingSheet::warnings() const
 {
     QStringList lines;
     for (std::size_t k = 0; k < questions.size(); ++k) {
         if (!questions[k].notTurned.isEmpty())
-            lines << kNotTurned.arg(k + 1).arg(questions[k].notTurned);
+            lines << notTurnedWarning(int(k) + 1, questions[k].notTurned);
     }
     return lines;
 }

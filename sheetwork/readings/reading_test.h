@@ -17,8 +17,9 @@ namespace readings {
 class Mecab;
 
 inline const QString kReadingInstruction = QStringLiteral("――線の　かん字の　読みがなを　書きましょう。");
-// %1: the question's number, %2: why.
-inline const QString kNotTurned = QStringLiteral("問題%1は読みのテストにできません：%2");
+// "問題2は読みのテストにできません：カタカナがありません": question k (from 1)
+// and why it prints as in the writing test.
+QString notTurnedWarning(int k, const QString& why);
 
 // The katakana run of a question that writes its answer: the run MeCab
 // reads as the answer (alone, or in the sentence in the run's place); the
@@ -36,7 +37,7 @@ struct ReadingSheet {
     std::array<QString, worksheet::kSheetShape.headingLines> heading;
     std::array<ReadingQuestion, worksheet::kSheetShape.questions> questions;
 
-    // kNotTurned of each question that could not be turned, in order.
+    // notTurnedWarning of each question that could not be turned, in order.
     QStringList warnings() const;
 };
 
