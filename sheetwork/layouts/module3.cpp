@@ -19,6 +19,7 @@ std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet,
 {
     platform::MarkBuilder page(options.text);
     PrintSheetText(sheet, page, paperScale);
+    layouts::drawSidelines(options.sidelines, sheet, page, paperScale, layouts::kLayout2Rows);
     DrawSheetFrame(page, paperScale);
     if (options.answers)
         layouts::drawAnswerStrip(sheet, page, paperScale, options.answerColour);

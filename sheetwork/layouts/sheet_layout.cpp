@@ -5,6 +5,8 @@
 
 #include "sheetwork/worksheet_files/worksheet.h"
 
+#include <unicode/uchar.h>
+
 #include <array>
 
 namespace layouts {
@@ -15,6 +17,7 @@ using platform::DrawStyle;
 using platform::LineMode;
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 
 const std::array<QString, 10> kCircledNumbers = {
     QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"), QStringLiteral("④"), QStringLiteral("⑤"),
@@ -67,6 +70,36 @@ void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& pa
     }
     for (int k = 1; k <= 10; ++k)
         placeText(page, kQuestionX, rows.rowY(k), factor, sheet.questions[k - 1].text);
+}
+
+double textLengthEm(const QString& text)
+{
+    double em = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const auto width =
+            static_cast<UEastAsianWidth>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
+        // Ambiguous characters (○, ①, Greek) are full width in Japanese text.
+        em += width == U_EA_FULLWIDTH || width == U_EA_WIDE || width == U_EA_AMBIGUOUS ? 1.0 : 0.5;
+    }
+    return em;
+}
+
+void drawSidelines(const Sidelines& sidelines, const worksheet::Worksheet& sheet, platform::MarkBuilder& page,
+                   double factor, RowPitch rows)
+{
+    const double emMm = kQuestionPoints * kMillimetresPerPoint;
+    page.setPen({kBoxPen, DrawStyle::Solid});
+    for (int k = 1; k <= worksheet::kSheetShape.questions; ++k) {
+        const std::optional<Sideline>& sideline = sidelines[k - 1];
+        if (!sideline)
+            continue;
+        const QString& question = sheet.questions[k - 1].text;
+        const double from = kQuestionX + (textLengthEm(question.left(sideline->start)) + kSidelineInsetEm) * emMm;
+        const double to =
+            kQuestionX + (textLengthEm(question.left(sideline->start + sideline->length)) - kSidelineInsetEm) * emMm;
+        const double y = rows.rowY(k) - kSidelineGap;
+        drawLine(page, LineMode::Segment, from, y, to, y, factor);
+    }
 }
 
 void drawSheetFrame(platform::MarkBuilder& page, double factor, RowPitch rows)
