@@ -79,8 +79,9 @@ TEST_F(NoDictionaryTest, MakeQuestionSaysTheDictionaryIsMissingAndTheEditorWorks
     messages.answers = {true};
     window.findChild<QAbstractButton*>(QStringLiteral("Command3"))->click();
     EXPECT_EQ(window.outcome(), editor::EditorWindow::Outcome::Renew);
-    EXPECT_EQ(kit_test::readBytes(folder.filePath("copy.txt")),
-              worksheet::encodeCp932(QString(loaded + QStringLiteral("追記\n")).replace(u'\n', QStringLiteral("\r\n"))));
+    EXPECT_EQ(
+        kit_test::readBytes(folder.filePath("copy.txt")),
+        worksheet::encodeCp932(QString(loaded + QStringLiteral("追記\n")).replace(u'\n', QStringLiteral("\r\n"))));
 }
 
 }  // namespace
