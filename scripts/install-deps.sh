@@ -10,6 +10,7 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
     qt6-pdf-dev qt6-svg-dev zlib1g-dev kanjidic-xml
     libharfbuzz-dev libicu-dev libcups2-dev libfontconfig-dev libqpdf-dev
+    libmecab-dev mecab-ipadic-utf8
     fonts-morisawa-bizud-mincho fonts-morisawa-bizud-gothic
     fonts-ipaexfont-mincho fonts-ipaexfont-gothic fonts-ipamj-mincho
     cups cups-client cups-bsd printer-driver-cups-pdf
@@ -24,7 +25,7 @@ test_packages=(
     xvfb xauth
     clang libclang-rt-14-dev clang-format
     lintian devscripts x11-utils
-    mecab mecab-ipadic-utf8 libmecab-dev
+    mecab
 )
 package_packages=(
     dpkg-dev file

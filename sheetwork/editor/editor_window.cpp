@@ -2,10 +2,12 @@
 
 #include "editor_icons.h"
 #include "grade_marks.h"
+#include "make_question_dialog.h"
 
 #include "platform/drive_list/drive_list.h"
 #include "platform/regular_files/regular_files.h"
 #include "platform/twips/twips.h"
+#include "sheetwork/readings/mecab_reader.h"
 #include "sheetwork/ui/browsing_lists.h"
 #include "sheetwork/ui/captioned_frame.h"
 #include "sheetwork/ui/faces.h"
@@ -130,6 +132,12 @@ void EditorWindow::buildControls()
     // Enter in Text1 must not leave the editor.
     backButton_->setAutoDefault(false);
     backButton_->setDefault(false);
+
+    // Below the edit frame, left of "戻る(&X)": the one free strip of the window.
+    makeQuestionButton_ =
+        place(new QPushButton(QStringLiteral("問題をつくる(&M)…"), this), "tsukuru", twipsRect(240, 5520, 2175, 372));
+    makeQuestionButton_->setToolTip(QStringLiteral("漢字で書いた文から、問題と答えをつくります。"));
+    makeQuestionButton_->setAutoDefault(false);
 }
 
 void EditorWindow::setFocusOrder()
@@ -139,6 +147,8 @@ void EditorWindow::setFocusOrder()
                                    saveButton_, deleteButton_, fileText_, backButton_};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // The added command comes after the designed ones.
+    setTabOrder(backButton_, makeQuestionButton_);
 }
 
 void EditorWindow::connectCommands()
@@ -149,6 +159,7 @@ void EditorWindow::connectCommands()
     connect(saveButton_, &QToolButton::clicked, this, &EditorWindow::saveCommand);
     connect(deleteButton_, &QToolButton::clicked, this, &EditorWindow::deleteCommand);
     connect(backButton_, &QPushButton::clicked, this, &EditorWindow::backCommand);
+    connect(makeQuestionButton_, &QPushButton::clicked, this, &EditorWindow::makeQuestionCommand);
 }
 
 QString EditorWindow::dataFolder() const
@@ -264,6 +275,11 @@ void EditorWindow::deleteCommand()
         return;
     }
     finish(Outcome::Renew);
+}
+
+void EditorWindow::makeQuestionCommand()
+{
+    runMakeQuestion(this, fileText_, readings::installedMecab(), services_.messages);
 }
 
 void EditorWindow::backCommand()

@@ -65,6 +65,7 @@ private:
     bool replacesAnotherFile(const QString& name) const;
     QString replaceQuestion(const QString& name) const;
     void deleteCommand();
+    void makeQuestionCommand();
     void backCommand();
     void finish(Outcome outcome);
     bool folderStillShown();
@@ -87,6 +88,7 @@ private:
     QToolButton* deleteButton_ = nullptr;  // sakujyo
     QPlainTextEdit* fileText_ = nullptr;  // Text2: the text a save writes
     QPushButton* backButton_ = nullptr;  // Command2: "戻る(&X)"
+    QPushButton* makeQuestionButton_ = nullptr;  // tsukuru: "問題をつくる(&M)…", beside the designed controls
     // The shuffle's view of Dir1, File1, Text1 and Text2; a load shows the
     // file through it too.
     std::optional<shuffle::WindowHost> shuffleHost_;

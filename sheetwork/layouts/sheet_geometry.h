@@ -46,6 +46,12 @@ inline constexpr double kAnswerBoxLeft = 116;
 inline constexpr double kBoxAboveRow = 5;
 inline constexpr double kBoxDepth = 14;
 
+// The reading test's sideline beside a question's word: this far on the
+// right of the line (above the row as the printer holds the sheet), a
+// tenth of an em short of the word's first and last cells.
+inline constexpr double kSidelineGap = 1.0;
+inline constexpr double kSidelineInsetEm = 0.1;
+
 // Layout 1's answer sheet: each answer 4 mm inside its answer box.
 inline constexpr double kAnswerSheetX = 120;
 inline constexpr double kAnswerSheetPoints = 12;

@@ -2,6 +2,8 @@
 
 #include "sheetwork/worksheet_files/worksheet.h"
 
+#include <unicode/uchar.h>
+
 #include <array>
 
 namespace layouts {
@@ -14,6 +16,7 @@ using platform::MarkBuilder;
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr int kQuestions = worksheet::kSheetShape.questions;
+constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 
 const std::array<QString, kQuestions> kCircledNumbers = {
     QStringLiteral("①"), QStringLiteral("②"), QStringLiteral("③"), QStringLiteral("④"), QStringLiteral("⑤"),
@@ -85,6 +88,35 @@ void printSheetText(const worksheet::Worksheet& sheet, MarkBuilder& page, RowPit
         placeText(page, kQuestionX, rows.rowY(k), sheet.questions[k - 1].text);
 }
 
+double textLengthEm(const QString& text)
+{
+    double em = 0;
+    for (const char32_t c : text.toUcs4()) {
+        const auto width =
+            static_cast<UEastAsianWidth>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
+        // Ambiguous characters (○, ①, Greek) are full width in Japanese text.
+        em += width == U_EA_FULLWIDTH || width == U_EA_WIDE || width == U_EA_AMBIGUOUS ? 1.0 : 0.5;
+    }
+    return em;
+}
+
+void drawSidelines(const Sidelines& sidelines, const worksheet::Worksheet& sheet, MarkBuilder& page, RowPitch rows)
+{
+    const double emMm = kQuestionPoints * kMillimetresPerPoint;
+    page.setPen({kBoxPen, DrawStyle::Solid});
+    for (int k = 1; k <= kQuestions; ++k) {
+        const std::optional<Sideline>& sideline = sidelines[k - 1];
+        if (!sideline)
+            continue;
+        const QString& question = sheet.questions[k - 1].text;
+        const double from = kQuestionX + (textLengthEm(question.left(sideline->start)) + kSidelineInsetEm) * emMm;
+        const double to =
+            kQuestionX + (textLengthEm(question.left(sideline->start + sideline->length)) - kSidelineInsetEm) * emMm;
+        const double y = rows.rowY(k) - kSidelineGap;
+        drawSegment(page, from, y, to, y);
+    }
+}
+
 void drawSheetFrame(MarkBuilder& page, RowPitch rows)
 {
     page.setFontSize(kLabelPoints);
@@ -139,11 +171,13 @@ std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet,
     std::vector<layouts::SheetDocument> documents;
     platform::MarkBuilder page(options.text, paperScale);
     PrintSheetText(sheet, page);
+    layouts::drawSidelines(options.sidelines, sheet, page, layouts::kLayout1Rows);
     DrawSheetFrame(page);
     documents.push_back({page.take(), false});
     if (options.answers) {
         platform::MarkBuilder answerSheet(options.text, paperScale);
         PrintSheetText(sheet, answerSheet);
+        layouts::drawSidelines(options.sidelines, sheet, answerSheet, layouts::kLayout1Rows);
         DrawSheetFrame(answerSheet);
         layouts::printAnswerSheetAnswers(sheet, answerSheet, options.answerColour);
         documents.push_back({answerSheet.take(), true});
@@ -170,6 +204,7 @@ std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet,
 {
     platform::MarkBuilder page(options.text, paperScale);
     PrintSheetText(sheet, page);
+    layouts::drawSidelines(options.sidelines, sheet, page, layouts::kLayout2Rows);
     DrawSheetFrame(page);
     if (options.answers)
         layouts::drawAnswerStrip(sheet, page, options.answerColour);

@@ -18,14 +18,21 @@
 #include "sheet_options.h"
 
 #include "platform/printer_page/mark_builder.h"
+#include "sheetwork/worksheet_files/worksheet.h"
 
+#include <array>
+#include <optional>
 #include <vector>
 
-namespace worksheet {
-struct Worksheet;
-}
-
 namespace layouts {
+
+// A sideline (傍線) beside characters of a question, as a reading test
+// marks the word to read: where they stand in the question's text (UTF-16).
+struct Sideline {
+    int start = 0;
+    int length = 0;
+};
+using Sidelines = std::array<std::optional<Sideline>, worksheet::kSheetShape.questions>;
 
 // What a print asks of a layout besides the sheet and the paper.
 struct SheetOptions {
@@ -34,6 +41,7 @@ struct SheetOptions {
     // The printer's font in force: face, style and colour of every text but
     // the answers.
     platform::TextStyle text;
+    Sidelines sidelines;  // none but on a reading test
 };
 
 // One document of a print job, and whether it prints the answers.
@@ -52,6 +60,16 @@ void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& pa
 // The header frame, its labels, the number and answer boxes. Leaves the
 // question size and a solid pen of one dot in force.
 void drawSheetFrame(platform::MarkBuilder& page, RowPitch rows);
+
+// How far a text runs along its line, in em: full-width characters one em
+// each, the others (upright half-width forms) half an em.
+double textLengthEm(const QString& text);
+
+// The sidelines beside the questions: on the right of each vertical line,
+// which is above the row as the printer holds the sheet, in the boxes' thin
+// pen. Leaves that pen in force.
+void drawSidelines(const Sidelines& sidelines, const worksheet::Worksheet& sheet, platform::MarkBuilder& page,
+                   RowPitch rows);
 
 }  // namespace layouts
 

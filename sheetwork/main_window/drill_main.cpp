@@ -8,6 +8,7 @@
 #include "platform/printer_page/page_document.h"
 #include "sheetwork/editor/data_editor.h"
 #include "sheetwork/preview/print_preview.h"
+#include "sheetwork/readings/mecab_reader.h"
 #include "sheetwork/ui/browsing_lists.h"
 #include "sheetwork/worksheet_files/load.h"
 
@@ -89,6 +90,7 @@ void DrillMain::connectCommands()
     connect(form_.fontAction, &QAction::triggered, this, &DrillMain::fontCommand);
     connect(form_.printAction, &QAction::triggered, this, &DrillMain::printCommand);
     connect(form_.previewAction, &QAction::triggered, this, &DrillMain::previewCommand);
+    connect(form_.readingTestAction, &QAction::toggled, this, &DrillMain::readingTestChosen);
     connect(form_.dataEditorAction, &QAction::triggered, this, &DrillMain::dataEditorCommand);
     connect(form_.exitAction, &QAction::triggered, this, &DrillMain::exitCommand);
     connect(form_.helpAction, &QAction::triggered, this, &DrillMain::helpCommand);
@@ -160,6 +162,15 @@ bool DrillMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void DrillMain::readingTestChosen(bool on)
+{
+    if (!on || readings::installedMecab())
+        return;
+    const QSignalBlocker quiet(form_.readingTestAction);
+    form_.readingTestAction->setChecked(false);
+    services_.messages.inform(this, readings::kDictionaryMissing);
 }
 
 void DrillMain::enableAnswersInRed()
@@ -256,8 +267,17 @@ void DrillMain::previewCommand()
         services_.messages.inform(this, preview::kNothingToPreview);
         return;
     }
-    preview::PrintPreviewDialog dialog(std::move(pages), this);
-    if (dialog.exec() == preview::PrintPreviewDialog::kPrintRequested)
+    const preview::PagesMaker remake = [settings, chosenFace](bool readingTest) {
+        printing::PrintSettings asked = settings;
+        asked.readingTest = readingTest;
+        return preview::PreviewPages::make(asked, chosenFace,
+                                           preview::defaultPrinterMargins(layouts::pageSizeOf(asked.paper)));
+    };
+    preview::PrintPreviewDialog dialog(std::move(pages), this, remake, settings.readingTest);
+    const int result = dialog.exec();
+    // The preview's check is the window's choice from now on.
+    form_.readingTestAction->setChecked(dialog.readingTest());
+    if (result == preview::PrintPreviewDialog::kPrintRequested)
         printCommand();
 }
 
@@ -311,6 +331,7 @@ printing::PrintSettings DrillMain::printSettings() const
         form_.sheetLayout->currentIndex() == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;
     settings.answers = form_.answersWanted->isChecked();
     settings.answersInRed = form_.answersInRed->isChecked();
+    settings.readingTest = form_.readingTestAction->isChecked();
     settings.dialogFaceName = heldFaceName_;
     return settings;
 }

@@ -79,6 +79,8 @@ private:
     layouts::Paper chosenPaper() const;
     // Check2 (answers in red) can be ticked only while Check1 (answers) is.
     void enableAnswersInRed();
+    // The reading test can be chosen only with MeCab's dictionary.
+    void readingTestChosen(bool on);
 
     sheetwork_ui::Services& services_;
     std::function<void()> programEnd_;

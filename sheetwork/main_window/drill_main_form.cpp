@@ -106,6 +106,8 @@ void buildCommands(DrillMainForm& form, QMainWindow* window)
     form.fontAction = addCommand(window, QStringLiteral("fontme"), QStringLiteral("ﾌｫﾝﾄ(&F)"));
     form.printAction = addCommand(window, QString(), QStringLiteral("印刷(&P)"));
     form.previewAction = addCommand(window, QStringLiteral("previewme"), QStringLiteral("印刷プレビュー(&V)…"));
+    form.readingTestAction = addCommand(window, QStringLiteral("yomime"), QStringLiteral("読みのテスト(&Y)"));
+    form.readingTestAction->setCheckable(true);
     form.exitAction = addCommand(window, QStringLiteral("endme"), QStringLiteral("終了(&X)"));
     form.dataEditorAction = addCommand(window, QStringLiteral("hensyuume"), QStringLiteral("ﾃﾞｰﾀ編集(&E)"));
     form.helpAction = addCommand(window, QStringLiteral("docme"), QStringLiteral("ﾍﾙﾌﾟ(&H)"));
@@ -119,6 +121,7 @@ void buildMenus(DrillMainForm& form, QMainWindow* window)
     fairume->addAction(form.shuffleAction);
     fairume->addAction(form.fontAction);
     fairume->addAction(form.previewAction);
+    fairume->addAction(form.readingTestAction);
     fairume->addSeparator()->setObjectName(QStringLiteral("shikiri3"));
     fairume->addAction(form.exitAction);
 

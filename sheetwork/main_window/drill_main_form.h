@@ -33,6 +33,7 @@ struct DrillMainForm {
     QAction* fontAction = nullptr;  // fontme; the 2nd button; Command4
     QAction* printAction = nullptr;  // no menu item; the 3rd button; insatsu1
     QAction* previewAction = nullptr;  // previewme
+    QAction* readingTestAction = nullptr;  // yomime: checked, sheets print as reading tests
     QAction* dataEditorAction = nullptr;  // hensyuume; the 4th button; Command3
     QAction* exitAction = nullptr;  // endme; the 6th button
     QAction* helpAction = nullptr;  // docme; the 8th button

@@ -1,9 +1,11 @@
 #include "print_preview.h"
 
 #include "platform/printer_page/qt_printer_page.h"
+#include "sheetwork/readings/mecab_reader.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -126,9 +128,11 @@ QImage PreviewPages::deskPage(int page, double pixelsPerMm) const
     return renderPage(page, pixelsPerMm, true).transformed(QTransform().rotate(90));
 }
 
-PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent)
+PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent, PagesMaker remake,
+                                       bool readingTest)
     : QDialog(parent),
-      pages_(std::move(pages))
+      pages_(std::move(pages)),
+      remake_(std::move(remake))
 {
     setObjectName(QStringLiteral("preview"));
     setWindowTitle(kPreviewCaption);
@@ -148,6 +152,12 @@ PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWid
     zoomChoice_->addItems({QStringLiteral("ページ全体"), QStringLiteral("幅に合わせる"), QStringLiteral("100%")});
     zoomChoice_->setToolTip(QStringLiteral("表示の大きさを選びます。"));
 
+    readingTest_ = new QCheckBox(QStringLiteral("読みのテスト(&Y)"), this);
+    readingTest_->setObjectName(QStringLiteral("yomi"));
+    readingTest_->setToolTip(QStringLiteral("カタカナのところを漢字にして傍線を引き、読みがなを書くテストにします。"));
+    readingTest_->setChecked(readingTest);
+    readingTest_->setEnabled(bool(remake_));
+
     auto* print = new QPushButton(QStringLiteral("印刷(&P)..."), this);
     print->setObjectName(QStringLiteral("printButton"));
     print->setToolTip(QStringLiteral("このページを、いつもの印刷と同じく印刷します。"));
@@ -160,6 +170,8 @@ PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWid
     bar->addWidget(next_);
     bar->addSpacing(16);
     bar->addWidget(zoomChoice_);
+    bar->addSpacing(16);
+    bar->addWidget(readingTest_);
     bar->addStretch(1);
     bar->addWidget(print);
     bar->addWidget(close);
@@ -180,8 +192,7 @@ PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWid
     QPalette palette = warningText_->palette();
     palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
     warningText_->setPalette(palette);
-    warningText_->setText(warningLine(pages_->warnings()));
-    warningText_->setVisible(!warningText_->text().isEmpty());
+    showWarnings();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -192,6 +203,7 @@ PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWid
     connect(next_, &QToolButton::clicked, this, [this] { showPage(current_ + 1); });
     connect(zoomChoice_, &QComboBox::currentIndexChanged, this,
             [this](int index) { setZoom(static_cast<Zoom>(index)); });
+    connect(readingTest_, &QCheckBox::toggled, this, &PrintPreviewDialog::switchReadingTest);
     connect(print, &QPushButton::clicked, this, &QDialog::accept);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -203,6 +215,32 @@ PrintPreviewDialog::PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWid
 }
 
 PrintPreviewDialog::~PrintPreviewDialog() = default;
+
+bool PrintPreviewDialog::readingTest() const
+{
+    return readingTest_->isChecked();
+}
+
+void PrintPreviewDialog::showWarnings(const QString& extra)
+{
+    warningText_->setText(extra.isEmpty() ? warningLine(pages_->warnings()) : extra);
+    warningText_->setVisible(!warningText_->text().isEmpty());
+}
+
+void PrintPreviewDialog::switchReadingTest(bool on)
+{
+    std::unique_ptr<PreviewPages> remade = on && !readings::installedMecab() ? nullptr : remake_(on);
+    if (!remade) {
+        // The pages shown stay, and so does the check that made them.
+        const QSignalBlocker quiet(readingTest_);
+        readingTest_->setChecked(!on);
+        showWarnings(on && !readings::installedMecab() ? readings::kDictionaryMissing : QString());
+        return;
+    }
+    pages_ = std::move(remade);
+    showWarnings();
+    showPage(current_);
+}
 
 void PrintPreviewDialog::showPage(int page)
 {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPdfDocument;
@@ -70,16 +71,24 @@ inline const QString kNothingToPreview =
 
 enum class Zoom { FitPage = 0, FitWidth = 1, ActualSize = 2 };
 
+// The pages made anew with the reading test on or off; empty when they
+// cannot be made.
+using PagesMaker = std::function<std::unique_ptr<PreviewPages>(bool readingTest)>;
+
 class PrintPreviewDialog final : public QDialog {
     Q_OBJECT
 public:
-    PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent = nullptr);
+    // The check 「読みのテスト」 starts as readingTest and remakes the pages
+    // through remake; without remake it cannot be changed.
+    PrintPreviewDialog(std::unique_ptr<PreviewPages> pages, QWidget* parent = nullptr, PagesMaker remake = {},
+                       bool readingTest = false);
     ~PrintPreviewDialog() override;
 
     void showPage(int page);
     void setZoom(Zoom zoom);
     double pixelsPerMm() const;  // of the page now shown
     const PreviewPages& pages() const { return *pages_; }
+    bool readingTest() const;
 
     // The print button closes the preview with this result.
     static constexpr int kPrintRequested = QDialog::Accepted;
@@ -89,14 +98,18 @@ protected:
 
 private:
     void render();
+    void showWarnings(const QString& extra = {});
+    void switchReadingTest(bool on);
 
     std::unique_ptr<PreviewPages> pages_;
+    PagesMaker remake_;
     int current_ = 0;
     Zoom zoom_ = Zoom::FitPage;
     QToolButton* previous_ = nullptr;
     QToolButton* next_ = nullptr;
     QLabel* pageNumber_ = nullptr;
     QComboBox* zoomChoice_ = nullptr;
+    QCheckBox* readingTest_ = nullptr;
     QScrollArea* view_ = nullptr;
     QLabel* pageImage_ = nullptr;
     QLabel* warningText_ = nullptr;

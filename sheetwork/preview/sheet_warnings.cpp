@@ -1,8 +1,8 @@
 #include "sheet_warnings.h"
 
 #include "sheetwork/layouts/sheet_geometry.h"
-
-#include <unicode/uchar.h>
+#include "sheetwork/layouts/sheet_layout.h"
+#include "sheetwork/readings/reading_test.h"
 
 #include <optional>
 
@@ -109,26 +109,36 @@ std::optional<SheetWarning> blankAnswer(const Room& room, double factor)
     return SheetWarning{room.page, where, QStringLiteral("解答%1が空です").arg(circled)};
 }
 
-}  // namespace
-
-double textLengthEm(const QString& text)
+// Each question of a reading test that prints as written, marked along its
+// row on the sheet.
+void addNotTurned(const printing::SheetToPrint& printed, const printing::PrintSettings& settings,
+                  std::vector<SheetWarning>& warnings)
 {
-    double em = 0;
-    for (const char32_t c : text.toUcs4()) {
-        const auto width =
-            static_cast<UEastAsianWidth>(u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH));
-        // Ambiguous characters (○, ①, Greek) are full width in Japanese text.
-        em += width == U_EA_FULLWIDTH || width == U_EA_WIDE || width == U_EA_AMBIGUOUS ? 1.0 : 0.5;
+    const double factor = layouts::scaleOf(settings.paper);
+    const RowPitch rows = settings.layout == layouts::SheetLayout::AnswerStrip ? kLayout2Rows : kLayout1Rows;
+    const double emMm = kQuestionPoints * kMillimetresPerPoint;
+    for (int k = 1; k <= kSheetShape.questions; ++k) {
+        const QString& why = printed.notTurned[k - 1];
+        if (why.isEmpty())
+            continue;
+        const double length = std::max(1.0, textLengthEm(printed.sheet.questions[k - 1].text)) * emMm;
+        const QRectF row(kQuestionX * factor, rows.rowY(k) * factor, length * factor, emMm * factor);
+        warnings.push_back({0, row, readings::notTurnedWarning(k, why)});
     }
-    return em;
 }
+
+}  // namespace
 
 std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
                                             const printing::PrintSettings& settings)
 {
     const double factor = layouts::scaleOf(settings.paper);
+    // Without MeCab's dictionary the reading test does not print; the print says why.
+    const platform::Result<printing::SheetToPrint, QString> toPrint =
+        printing::sheetToPrint(buffer.sheet, settings.readingTest);
+    const worksheet::Worksheet& sheet = toPrint.ok() ? toPrint.value().sheet : buffer.sheet;
     std::vector<SheetWarning> warnings;
-    for (const Room& room : roomsFor(buffer.sheet, settings)) {
+    for (const Room& room : roomsFor(sheet, settings)) {
         if (buffer.missingLine(room.line))
             continue;
         if (std::optional<SheetWarning> blank = blankAnswer(room, factor)) {
@@ -143,6 +153,8 @@ std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer
         const QRectF beyond(room.endX * factor, room.place.y * factor, (endX - room.endX) * factor, emMm * factor);
         warnings.push_back({room.page, beyond, room.warning});
     }
+    if (toPrint.ok())
+        addNotTurned(toPrint.value(), settings, warnings);
     return warnings;
 }
 

@@ -22,12 +22,9 @@ struct SheetWarning {
     QString text;  // "1行目が名前の欄に重なります"
 };
 
-// How far a text runs along its line, in em: full-width characters one em
-// each, the others (upright half-width forms) half an em.
-double textLengthEm(const QString& text);
-
 // The warnings for the print buffer's sheet as the print job would print it
-// with these settings. Lines the buffer lacks are not warned about (the
+// with these settings; for a reading test, of the sheet as it turns, and
+// each question that prints as in the writing test. Lines the buffer lacks are not warned about (the
 // print job reports a short buffer itself).
 std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
                                             const printing::PrintSettings& settings);

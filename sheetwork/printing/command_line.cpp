@@ -7,6 +7,8 @@
 #include "platform/single_instance/single_instance.h"
 #include "print_command.h"
 #include "sheetwork/preview/sheet_warnings.h"
+#include "sheetwork/readings/mecab_reader.h"
+#include "sheetwork/readings/reading_test.h"
 #include "sheetwork/shuffle/shuffle.h"
 #include "sheetwork/worksheet_files/cp932.h"
 #include "sheetwork/worksheet_files/data_folder.h"
@@ -44,6 +46,8 @@ const QString kHelpText = QStringLiteral(
     "  --layout 1|2          用紙枠　1: 別紙に解答を印刷　2: 用紙左端に解答を印刷（指定しないときは 1）\n"
     "  --no-answers          解答を印刷しません\n"
     "  --red                 解答を赤で印刷します\n"
+    "  --reading             読みのテストを印刷します（カタカナのところを答えの漢字にして傍線を引き、\n"
+    "                        解答は読みがなです。できない問題は、書きのテストのまま印刷して知らせます）\n"
     "  --face フォント名     印刷に使うフォント（指定しないときは @ＭＳ 明朝）\n"
     "                        英語名でも日本語名でも指定できます（例: @IPAexMincho、@IPAex明朝）\n"
     "  --shuffle             印刷する前に、問題をランダムに並べ替えます\n"
@@ -83,8 +87,8 @@ struct ParseOutcome {
 // options that take one are passed over.
 QString fileTakenForOptions(const QStringList& arguments)
 {
-    const QStringList known = {QStringLiteral("--print"), QStringLiteral("--help"), QStringLiteral("--no-answers"),
-                               QStringLiteral("--red"), QStringLiteral("--shuffle")};
+    const QStringList known = {QStringLiteral("--print"), QStringLiteral("--help"),    QStringLiteral("--no-answers"),
+                               QStringLiteral("--red"),   QStringLiteral("--reading"), QStringLiteral("--shuffle")};
     const QStringList takingValue = {QStringLiteral("--pdf"), QStringLiteral("--paper"), QStringLiteral("--layout"),
                                      QStringLiteral("--face")};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -112,9 +116,10 @@ ParseOutcome parse(const QStringList& arguments)
     const QCommandLineOption layout(QStringLiteral("layout"), {}, QStringLiteral("1"));
     const QCommandLineOption noAnswers(QStringLiteral("no-answers"));
     const QCommandLineOption red(QStringLiteral("red"));
+    const QCommandLineOption reading(QStringLiteral("reading"));
     const QCommandLineOption face(QStringLiteral("face"), {}, QStringLiteral("NAME"));
     const QCommandLineOption shuffleOption(QStringLiteral("shuffle"));
-    parser.addOptions({print, help, pdf, paper, layout, noAnswers, red, face, shuffleOption});
+    parser.addOptions({print, help, pdf, paper, layout, noAnswers, red, reading, face, shuffleOption});
 
     ParseOutcome outcome;
     if (!parser.parse(arguments)) {
@@ -165,6 +170,7 @@ ParseOutcome parse(const QStringList& arguments)
     }
     request.settings.answers = !parser.isSet(noAnswers);
     request.settings.answersInRed = parser.isSet(red);
+    request.settings.readingTest = parser.isSet(reading);
     request.face = parser.value(face);
     if (parser.isSet(face) && request.face.isEmpty()) {
         outcome.error = QStringLiteral("--face にはフォント名を指定して下さい。");
@@ -335,8 +341,16 @@ bool printFile(const QString& file, const Request& request, platform::TextStyle&
         }
     }
     // Printed all the same, as the window prints them; the teacher is told.
-    for (const preview::SheetWarning& blank : preview::findBlankAnswers(printBufferSheet(working), settings))
+    const worksheet::ParsedSheet buffer = printBufferSheet(working);
+    for (const preview::SheetWarning& blank : preview::findBlankAnswers(buffer, settings))
         reportError(QStringLiteral("%1: %2（空欄のまま印刷します）。").arg(file, blank.text));
+    if (const auto toPrint = sheetToPrint(buffer.sheet, settings.readingTest); toPrint.ok()) {
+        const auto& notTurned = toPrint.value().notTurned;
+        for (std::size_t k = 0; k < notTurned.size(); ++k) {
+            if (!notTurned[k].isEmpty())
+                reportError(QStringLiteral("%1: %2").arg(file, readings::notTurnedWarning(int(k) + 1, notTurned[k])));
+        }
+    }
     const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, printerFont, page, dialog, nullptr);
     if (!printed.ok() || printed.value() != PrintEnd::Printed) {
         reportError(
@@ -413,6 +427,12 @@ int runRequest(const Request& request)
                 return kExitFailed;
             }
             settings.dialogFaceName = chosen->faceName;
+        }
+
+        // Said once, before any file is loaded.
+        if (settings.readingTest && !readings::installedMecab()) {
+            reportError(readings::kDictionaryMissing);
+            return kExitFailed;
         }
 
         WorkingFolders workingFolders;

@@ -3,7 +3,7 @@
 // machines without a display.
 //
 //   sheetwork --print [--pdf OUT.pdf] [--paper A4|A5|B5|B6] [--layout 1|2]
-//             [--no-answers] [--red] [--face NAME] [--shuffle] FILE...
+//             [--no-answers] [--red] [--reading] [--face NAME] [--shuffle] FILE...
 //
 // Each FILE is loaded in its own folder (its print buffer written there, as
 // a click would), shuffled when asked, and printed by the same print job as

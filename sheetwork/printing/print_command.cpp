@@ -1,6 +1,8 @@
 #include "print_command.h"
 
 #include "sheetwork/layouts/sheet_layout.h"
+#include "sheetwork/readings/mecab_reader.h"
+#include "sheetwork/readings/reading_test.h"
 #include "sheetwork/worksheet_files/file_ops.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 
@@ -24,9 +26,24 @@ QString printerFace(const platform::TextStyle& printerFont, const QString& dialo
     return dialogFaceInForce(printerFont, dialogFaceName) ? dialogFaceName : platform::kDefaultVerticalFace;
 }
 
-layouts::SheetOptions sheetOptions(const PrintSettings& settings, const platform::TextStyle& printerFont)
+layouts::SheetOptions sheetOptions(const PrintSettings& settings, const platform::TextStyle& printerFont,
+                                   const layouts::Sidelines& sidelines)
 {
-    return layouts::SheetOptions{settings.answers, settings.answersInRed ? kRed : kBlack, printerFont};
+    return layouts::SheetOptions{settings.answers, settings.answersInRed ? kRed : kBlack, printerFont, sidelines};
+}
+
+SheetToPrint readingTestToPrint(const readings::ReadingSheet& test)
+{
+    SheetToPrint printed;
+    printed.sheet.heading = test.heading;
+    for (std::size_t k = 0; k < test.questions.size(); ++k) {
+        const readings::ReadingQuestion& question = test.questions[k];
+        printed.sheet.questions[k] = {question.text, question.answer};
+        if (question.sideline)
+            printed.sidelines[k] = layouts::Sideline{question.sideline->start, question.sideline->length};
+        printed.notTurned[k] = question.notTurned;
+    }
+    return printed;
 }
 
 // The documents before the first that prints answers.
@@ -51,6 +68,16 @@ std::vector<platform::PageDocument> pagesOf(std::vector<layouts::SheetDocument> 
 
 }  // namespace
 
+platform::Result<SheetToPrint, QString> sheetToPrint(const worksheet::Worksheet& sheet, bool readingTest)
+{
+    if (!readingTest)
+        return SheetToPrint{sheet, {}, {}};
+    readings::Mecab* mecab = readings::installedMecab();
+    if (!mecab)
+        return readings::kDictionaryMissing;
+    return readingTestToPrint(readings::readingTest(sheet, *mecab));
+}
+
 platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const PrintSettings& settings,
                                      platform::TextStyle& printerFont, platform::PrinterPage& page,
                                      const platform::JobSettings& job)
@@ -58,8 +85,12 @@ platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const
     printerFont.faceName = printerFace(printerFont, settings.dialogFaceName);
     if (const std::optional<int> missing = buffer.missingLine(worksheet::kSheetShape.lastQuestionLine()))
         return lineMissing(*missing);
-    std::vector<layouts::SheetDocument> documents = layouts::layOut(
-        settings.layout, buffer.sheet, sheetOptions(settings, printerFont), layouts::paperSize(settings.paper));
+    const platform::Result<SheetToPrint, QString> toPrint = sheetToPrint(buffer.sheet, settings.readingTest);
+    if (!toPrint.ok())
+        return toPrint.error();
+    std::vector<layouts::SheetDocument> documents =
+        layouts::layOut(settings.layout, toPrint.value().sheet,
+                        sheetOptions(settings, printerFont, toPrint.value().sidelines), layouts::paperSize(settings.paper));
     // The answers' colour ends with them: the next sheet's texts are black.
     if (std::any_of(documents.begin(), documents.end(), [](const auto& document) { return document.printsAnswers; }))
         printerFont.colour = kBlack;

@@ -7,6 +7,7 @@
 #include "platform/print_dialog/print_dialog.h"
 #include "platform/printer_page/page_document.h"
 #include "platform/result/result.h"
+#include "sheetwork/layouts/sheet_layout.h"
 #include "sheetwork/layouts/sheet_options.h"
 #include "sheetwork/worksheet_files/worksheet.h"
 
@@ -25,10 +26,24 @@ struct PrintSettings {
     bool answers = true;
     bool answersInRed = false;
     QString dialogFaceName;  // the face the font dialog holds; empty before any choice
+    // 読みのテスト: each question's katakana in its answer's kanji with a
+    // sideline, the answers in hiragana.
+    bool readingTest = false;
 };
 
 inline const QString kPrintFailedMessage =
     QStringLiteral("印刷するデータが読み込まれていないか、キャンセルボタンが押されたため、印刷を中止しました。");
+
+// The sheet a print lays out: the buffer's own, or its reading test with
+// the sidelines and why a question prints as in the writing test (empty for
+// one that turned or is blank). The reading test needs MeCab's dictionary;
+// without it the error is readings::kDictionaryMissing.
+struct SheetToPrint {
+    worksheet::Worksheet sheet;
+    layouts::Sidelines sidelines;
+    std::array<QString, worksheet::kSheetShape.questions> notTurned;
+};
+platform::Result<SheetToPrint, QString> sheetToPrint(const worksheet::Worksheet& sheet, bool readingTest);
 
 // How a print command ends when nothing failed: printed, the printer dialog
 // cancelled, or no sheet loaded (no print buffer in the data folder), the

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -836,6 +837,154 @@ TEST_F(EditorTest, TheCloseBoxClosesOnlyTheEditor)
     const auto exit = runWithSteps(services, {[](EditorWindow& w) { w.close(); }}, &windows);
     EXPECT_EQ(exit, editor::EditorExit::CloseBox);
     EXPECT_EQ(windows, 1);
+}
+
+// ---- 問題をつくる -------------------------------------------------------------------
+
+// A sheet being written: headings, questions 1 to 3 with their answers,
+// question 4 without its answer yet, the other lines empty.
+QStringList sheetBeingWritten()
+{
+    QStringList lines = {QStringLiteral("３年　漢字テスト①"), QStringLiteral("（　）組　（　）番"),
+                         QStringLiteral("カタカナの　ところを　漢字で　書きましょう。")};
+    for (int k = 1; k <= 10; ++k)
+        lines << (k <= 4 ? QStringLiteral("問題%1").arg(k) : QString());
+    for (int k = 1; k <= 10; ++k)
+        lines << (k <= 3 ? QStringLiteral("答え%1").arg(k) : QString());
+    return lines;
+}
+
+// Opens 問題をつくる by its button and types keys into the dialog as a
+// teacher does, without the mouse; a dialog the keys leave open is
+// cancelled so the run goes on.
+void typeIntoMakeQuestion(EditorWindow& window, const std::function<void(QWidget&)>& keys)
+{
+    bool opened = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (opened || !dialog || dialog->objectName() != QLatin1String("mondaiTsukuri"))
+            return;
+        opened = true;
+        QApplication::setActiveWindow(dialog);
+        keys(*dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the keys left the dialog open";
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    window.findChild<QPushButton*>(QStringLiteral("tsukuru"))->click();
+    EXPECT_TRUE(opened);
+}
+
+// Japanese comes through the input method, which commits the converted text.
+void keysInFocus(QWidget& dialog, const QString& text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(dialog.focusWidget(), &commit);
+}
+
+void keyInFocus(QWidget& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(dialog.focusWidget(), key, modifiers);
+}
+
+// Types the sentence and selects count characters from its start with Shift+Right.
+void typeAndSelect(QWidget& dialog, const QString& sentence, int count)
+{
+    keysInFocus(dialog, sentence);
+    keyInFocus(dialog, Qt::Key_Home);
+    for (int i = 0; i < count; ++i)
+        keyInFocus(dialog, Qt::Key_Right, Qt::ShiftModifier);
+}
+
+TEST_F(EditorTest, MakeQuestionFillsTheFirstFreePairOrThePairAtTheCursor)
+{
+    const struct {
+        const char* what;
+        QStringList text;
+        int cursorLine;  // 1 for the first line of Text2
+        std::function<void(QWidget&)> keys;
+        int pair;  // 0: nothing written
+        const char16_t* question;
+        const char16_t* answer;
+    } cases[] = {
+        {"first free pair", sheetBeingWritten(), 1,
+         [](QWidget& d) {
+             typeAndSelect(d, QStringLiteral("新潟県の　お米。"), 2);
+             keyInFocus(d, Qt::Key_Return);
+         },
+         5, u"ニイガタ県の　お米。", u"新潟"},
+        {"a new text",
+         {QString()},
+         1,
+         [](QWidget& d) {
+             typeAndSelect(d, QStringLiteral("夕日が　しずむ。"), 2);
+             keyInFocus(d, Qt::Key_Return);
+         },
+         1,
+         u"ユウヒが　しずむ。",
+         u"夕日"},
+        {"cursor on a question, not chosen", sheetBeingWritten(), 5,
+         [](QWidget& d) {
+             typeAndSelect(d, QStringLiteral("海の　水。"), 1);
+             keyInFocus(d, Qt::Key_Return);
+         },
+         5, u"ウミの　水。", u"海"},
+        // MeCab reads 一人 イチニン; the teacher puts it right in the question line.
+        {"cursor on an answer, chosen, reading corrected", sheetBeingWritten(), 15,
+         [](QWidget& d) {
+             typeAndSelect(d, QStringLiteral("一人で　行く。"), 2);
+             keyInFocus(d, Qt::Key_Tab);  // to the question line
+             keyInFocus(d, Qt::Key_A, Qt::ControlModifier);
+             keysInFocus(d, QStringLiteral("ヒトリで　行く。"));
+             keyInFocus(d, Qt::Key_Tab);  // the answer
+             keyInFocus(d, Qt::Key_Tab);  // the check
+             keyInFocus(d, Qt::Key_Space);
+             keyInFocus(d, Qt::Key_Return);
+         },
+         2, u"ヒトリで　行く。", u"一人"},
+        {"cancelled by Esc", sheetBeingWritten(), 1,
+         [](QWidget& d) {
+             typeAndSelect(d, QStringLiteral("新潟県の　お米。"), 2);
+             keyInFocus(d, Qt::Key_Escape);
+         },
+         0, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = openWindow();
+        typeText(*window, c.text.join(u'\n'));
+        auto* text2 = control<QPlainTextEdit>(*window, "Text2");
+        text2->setTextCursor(QTextCursor(text2->document()->findBlockByNumber(c.cursorLine - 1)));
+
+        typeIntoMakeQuestion(*window, c.keys);
+
+        QStringList expected = c.text;
+        if (c.pair) {
+            while (expected.size() < 13 + c.pair)
+                expected << QString();
+            expected[2 + c.pair] = QString::fromUtf16(c.question);
+            expected[12 + c.pair] = QString::fromUtf16(c.answer);
+        }
+        EXPECT_EQ(window->text2().toStdString(), expected.join(u'\n').toStdString());
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+TEST_F(EditorTest, MakeQuestionOpensFromItsButtonByAltM)
+{
+    auto window = openWindow();
+    auto* button = control<QPushButton>(*window, "tsukuru");
+    EXPECT_EQ(button->text(), QStringLiteral("問題をつくる(&M)…"));
+    EXPECT_EQ(button->shortcut(), QKeySequence(QStringLiteral("Alt+M")));
+    // Left of "戻る(&X)", below the edit frame: no designed control moves.
+    const QRect back = control<QWidget>(*window, "Command2")->geometry();
+    EXPECT_LT(button->geometry().right(), back.left());
+    EXPECT_GT(button->geometry().top(), control<QWidget>(*window, "Frame2")->geometry().bottom());
+    EXPECT_EQ(button->geometry().top(), back.top());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -264,7 +265,8 @@ TEST_F(PreviewWindowTest, MenuItemSitsInTheFileMenuAndNeedsLoadedData)
     QStringList items;
     for (QAction* action : fairume->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(items, (QStringList{"並べ替え(&K)", "ﾌｫﾝﾄ(&F)", "印刷プレビュー(&V)…", "-", "終了(&X)"}));
+    EXPECT_EQ(items,
+              (QStringList{"並べ替え(&K)", "ﾌｫﾝﾄ(&F)", "印刷プレビュー(&V)…", "読みのテスト(&Y)", "-", "終了(&X)"}));
 
     window.findChild<QAction*>("previewme")->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -317,6 +319,65 @@ TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
     // two documents of layout 1 with answers.
     EXPECT_EQ(printDialog.shown.size(), 1u);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// The preview's check makes the same sheet a reading test: the pages are
+// made anew, a question that cannot be turned is named, and the choice
+// stays the window's, so the print button prints the reading test.
+TEST_F(PreviewWindowTest, TheReadingCheckTurnsThePagesNamesWhatCannotTurnAndPrintsIt)
+{
+    QStringList lines = worksheetLines(QStringLiteral("３年　漢字テスト　１"));
+    lines[worksheet::kSheetShape.questionLine(2) - 1] = QStringLiteral("川が　ながれる。");  // no katakana
+    ASSERT_TRUE(kit_test::writeBytes(QDir(folder).filePath("sheet.dat"), sheet_fixture::dataFileBytes(lines)));
+    ASSERT_TRUE(worksheet::loadIntoPrintBuffer(folder, "sheet.dat").ok());
+    main_window::DrillMain window(services);
+    window.show();
+    auto* readingItem = window.findChild<QAction*>("yomime");
+    ASSERT_NE(readingItem, nullptr);
+    EXPECT_TRUE(readingItem->isCheckable());
+    EXPECT_FALSE(readingItem->isChecked());
+
+    QString warningsBefore, warningsAfter;
+    double differing = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<preview::PrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        warningsBefore = dialog->findChild<QLabel*>("warnings")->text();
+        const QImage writing = dialog->pages().renderPage(0, kPixelsPerMm, false);
+        dialog->findChild<QCheckBox*>("yomi")->click();
+        warningsAfter = dialog->findChild<QLabel*>("warnings")->text();
+        differing = compare(writing, dialog->pages().renderPage(0, kPixelsPerMm, false)).differing;
+        dialog->findChild<QPushButton*>("printButton")->click();
+    });
+    window.previewCommand();
+
+    EXPECT_EQ(warningsBefore.toStdString(), "");
+    EXPECT_EQ(warningsAfter.toStdString(), "問題2は読みのテストにできません：カタカナがありません。");
+    EXPECT_GT(differing, 0.001) << "the pages were not made anew";
+    EXPECT_TRUE(readingItem->isChecked());
+
+    // The print: question 1 in kanji with its sideline, question 2 as written,
+    // line 3 the reading instruction, the answers the readings.
+    const sheet_fixture::Reading printed = sheet_fixture::read(page);
+    QStringList texts;
+    for (const sheet_fixture::Placed& text : printed.texts)
+        texts << text.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("（山）が　みえる。")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("川が　ながれる。")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("――線の　かん字の　読みがなを　書きましょう。")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("やま")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("（ヤマ）が　みえる。")));
+    // A sideline along the question rows, which have no other line, for each
+    // question but the one printed as written.
+    const double a4 = 1.17;
+    int sidelines = 0;
+    for (const sheet_fixture::Drawn& line : printed.lines) {
+        if (line.document == 0 && line.x1 > 19 * a4 && line.x2 < 110 * a4 && line.y1 > 40 * a4 && line.y1 == line.y2
+            && line.width == 1 && line.style == platform::DrawStyle::Solid)
+            ++sidelines;
+    }
+    EXPECT_EQ(sidelines, 9);
 }
 
 }  // namespace
