@@ -169,7 +169,7 @@ TEST(ReadingTest, EveryQuestionOfTheBankTurns)
     int questions = 0, turned = 0;
     for (const QString& path : kit_test::allSampleSheetPaths()) {
         const worksheet::ParsedSheet parsed = worksheet::parseSheet(kit_test::readBytes(path));
-        ASSERT_TRUE(parsed.hasAnswers()) << utf8(path);
+        ASSERT_FALSE(parsed.missingLine(worksheet::kSheetShape.lineCount())) << utf8(path);
         const readings::ReadingSheet test = readings::readingTest(parsed.sheet, mecab());
         for (std::size_t k = 0; k < parsed.sheet.questions.size(); ++k) {
             const worksheet::Question& written = parsed.sheet.questions[k];
