@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -44,13 +45,26 @@ const QString kHelpText = QStringLiteral(
     "  --layout 1|2          用紙枠　1: 別紙に解答を印刷　2: 用紙左端に解答を印刷（指定しないときは 1）\n"
     "  --no-answers          解答を印刷しません\n"
     "  --red                 解答を赤で印刷します\n"
-    "  --face フォント名     印刷に使うフォント（指定しないときは @ＭＳ 明朝）\n"
+    "  --face フォント名     印刷に使うフォント（指定しないときは %1）\n"
     "                        英語名でも日本語名でも指定できます（例: @IPAexMincho、@IPAex明朝）\n"
     "  --shuffle             印刷する前に、問題をランダムに並べ替えます\n"
     "  --help                この説明を表示します\n"
     "  --                    これより後はすべてファイルです（- で始まるファイル名は、この後に書くか ./ を付けます）\n"
     "\n"
     "プリンタは、--pdf がないときは通常使うプリンタです。部数は1部、向きは縦です。\n");
+
+// The default face by its Windows name and by the installed face it prints
+// in here, which the font database knows once a GUI application exists.
+QString defaultFaceText(bool fontsKnown)
+{
+    if (!fontsKnown)
+        return platform::kDefaultVerticalFace;
+    const platform::PrinterFace face = platform::resolvePrinterFace(platform::kDefaultVerticalFace);
+    if (face.families.isEmpty())
+        return platform::kDefaultVerticalFace;
+    return QStringLiteral("%1、この計算機では %2%3 で印刷します")
+        .arg(platform::kDefaultVerticalFace, face.vertical ? QStringLiteral("@") : QString(), face.families.first());
+}
 
 void writeTo(FILE* stream, const QString& text)
 {
@@ -78,24 +92,34 @@ struct ParseOutcome {
     QString error;
 };
 
+const QStringList kFlagOptions = {QStringLiteral("--print"), QStringLiteral("--help"), QStringLiteral("--no-answers"),
+                                  QStringLiteral("--red"), QStringLiteral("--shuffle")};
+const QStringList kValueOptions = {QStringLiteral("--pdf"), QStringLiteral("--paper"), QStringLiteral("--layout"),
+                                   QStringLiteral("--face")};
+
+// One of the options above, alone or as "--pdf=OUT.pdf".
+bool isOurOption(const QString& argument)
+{
+    if (kFlagOptions.contains(argument) || kValueOptions.contains(argument))
+        return true;
+    return std::any_of(kValueOptions.begin(), kValueOptions.end(),
+                       [&argument](const QString& option) { return argument.startsWith(option + u'='); });
+}
+
 // An argument that the parser takes for options but that names an existing
 // file, such as "-print.txt"; empty when there is none. The values of the
 // options that take one are passed over.
 QString fileTakenForOptions(const QStringList& arguments)
 {
-    const QStringList known = {QStringLiteral("--print"), QStringLiteral("--help"), QStringLiteral("--no-answers"),
-                               QStringLiteral("--red"), QStringLiteral("--shuffle")};
-    const QStringList takingValue = {QStringLiteral("--pdf"), QStringLiteral("--paper"), QStringLiteral("--layout"),
-                                     QStringLiteral("--face")};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--"))
             break;
-        if (takingValue.contains(argument)) {
+        if (kValueOptions.contains(argument)) {
             ++i;
             continue;
         }
-        if (argument.size() > 1 && argument.startsWith(u'-') && !known.contains(argument)
+        if (argument.size() > 1 && argument.startsWith(u'-') && !kFlagOptions.contains(argument)
             && QFileInfo::exists(argument))
             return argument;
     }
@@ -134,6 +158,13 @@ ParseOutcome parse(const QStringList& arguments)
     }
     if (parser.isSet(help)) {
         outcome.help = true;
+        return outcome;
+    }
+    if (!parser.isSet(print)) {
+        // The window takes no options: without --print they were meant for a print.
+        outcome.error = QStringLiteral("印刷のオプションは --print と一緒に指定して下さい"
+                                       "（sheetwork --print [オプション] ファイル...）。"
+                                       "画面で使うときは、オプションを付けずに起動して下さい。");
         return outcome;
     }
 
@@ -434,14 +465,15 @@ int runRequest(const Request& request)
 bool isCommandLineRequest(const QStringList& arguments)
 {
     const QStringList options = arguments.mid(1);
-    return options.contains(QStringLiteral("--print")) || options.contains(QStringLiteral("--help"));
+    return std::any_of(options.begin(), options.end(), isOurOption);
 }
 
 int runCommandLine(const QStringList& arguments)
 {
     const ParseOutcome outcome = parse(arguments);
     if (outcome.help) {
-        writeTo(stdout, kHelpText);
+        GuiApplicationForCommandLine application;
+        writeTo(stdout, kHelpText.arg(defaultFaceText(application.usable())));
         return kExitOk;
     }
     if (!outcome.request) {

@@ -179,6 +179,7 @@ TEST(CommandLine, WrongCommandLinesAndHelp)
         {{"--print", "--layout", "3", file}, "用紙枠"},
         {{"--print"}, "ファイルを指定"},
         {{"--print", "--colour", file}, "知らないオプション"},
+        {{"--pdf", folder.path() + "/out.pdf", file}, "--print と一緒に"},
     };
     for (const Case& c : cases) {
         const Outcome run = runCli(c.arguments);
@@ -192,6 +193,15 @@ TEST(CommandLine, WrongCommandLinesAndHelp)
          {"--print", "--pdf", "--paper", "--layout", "--no-answers", "--red", "--face", "--shuffle"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.contains("使い方"));
+
+    // The default face by its Windows name and by the installed family fontconfig lists.
+    const QRegularExpressionMatch named =
+        QRegularExpression(QStringLiteral("@ＭＳ 明朝、この計算機では @([^\\n]+) で印刷します")).match(help.out);
+    ASSERT_TRUE(named.hasMatch()) << help.out.toStdString();
+    const QStringList installed =
+        QString::fromUtf8(readback::run("fc-list", {"--format", "%{family}\\n"})).split(QRegularExpression("[,\\n]"));
+    EXPECT_TRUE(installed.contains(named.captured(1))) << named.captured(1).toStdString();
+    EXPECT_TRUE(named.captured(1).contains("Mincho")) << named.captured(1).toStdString();
 }
 
 TEST(CommandLine, FaceAndShuffle)
