@@ -124,6 +124,28 @@ TEST_F(WindowKeysTest, AboutBoxCreditsTheKanjiGradeData)
     EXPECT_TRUE(credit.contains(QStringLiteral("CC BY-SA 4.0"))) << credit.toStdString();
 }
 
+// The About box shows the kit's one version, whole, beside the program's name.
+TEST_F(WindowKeysTest, AboutBoxShowsTheKitsVersion)
+{
+    QString version;
+    bool clearOfTheName = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            const QLabel* name = about->findChild<QLabel*>(QStringLiteral("Label1"));
+            const QLabel* label = about->findChild<QLabel*>(QStringLiteral("Label2"));
+            if (name && label) {
+                version = label->text();
+                clearOfTheName = !label->geometry().intersects(name->geometry())
+                    && label->geometry().right() < about->width() - platform::px(240);
+            }
+            about->close();
+        }
+    });
+    window->aboutCommand();
+    EXPECT_EQ(version, QStringLiteral("Ver." KIT_TEST_VERSION));
+    EXPECT_TRUE(clearOfTheName);
+}
+
 // The kit's licence is named in the About box on a line of its own, whole
 // inside the framed name area and clear of the logo and every other text.
 TEST_F(WindowKeysTest, AboutBoxNamesTheLicenceInTheNameArea)
