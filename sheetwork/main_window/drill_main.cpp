@@ -212,7 +212,8 @@ void DrillMain::showWhereWorkingFilesLie()
 
 void DrillMain::fontCommand()
 {
-    if (const auto choice = printing::runFontCommand(services_.printerFont, services_.fontDialog, this)) {
+    if (const auto choice =
+            printing::runFontCommand(services_.printerFont, services_.fontDialog, this, heldFaceName_)) {
         heldFaceName_ = choice->faceName;
         heldFontChoice_ = choice;
     }

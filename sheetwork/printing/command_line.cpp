@@ -272,7 +272,7 @@ public:
         : face_(std::move(face))
     {
     }
-    std::optional<platform::FontChoice> show(QWidget*, int) override
+    std::optional<platform::FontChoice> show(QWidget*, int, const QString&) override
     {
         platform::FontChoice choice;
         choice.faceName = face_;
