@@ -1,11 +1,13 @@
 #pragma once
-// Warnings before paper: texts that the layouts will print longer than the
-// room the sheet gives them, and answers they will print blank. The layouts
-// print every text unchanged, so a long heading runs into the 名前 box, a
-// long question over its number box, a long answer out of its box; a file
-// of 22 lines prints answer ⑩ blank (the load's empty last line is read as
-// answer 10). The preview marks them and lists them in one line; command-line
-// printing names the blank answers. Nothing here stops printing.
+// Warnings before paper: texts longer than the room the sheet gives them,
+// measured as the printer page shapes them, and answers printed blank. A
+// text longer than its room is set closer to end within it (a heading before
+// the 名前 box, a question before its number box, an answer in its box or
+// strip); one longer than twice its room still runs on. A file of 22 lines
+// prints answer ⑩ blank (the load's empty last line is read as answer 10).
+// The preview marks them and lists them in one line; command-line printing
+// writes them to stderr. Nothing here stops printing. Needs a
+// QGuiApplication (fonts).
 
 #include "sheetwork/printing/print_command.h"
 #include "sheetwork/worksheet_files/worksheet.h"
@@ -21,10 +23,6 @@ struct SheetWarning {
     QRectF markMm;  // the part of the text beyond its room, millimetres on the page
     QString text;  // "1行目が名前の欄に重なります"
 };
-
-// How far a text runs along its line, in em: full-width characters one em
-// each, the others (upright half-width forms) half an em.
-double textLengthEm(const QString& text);
 
 // The warnings for the print buffer's sheet as the print job would print it
 // with these settings. Lines the buffer lacks are not warned about (the

@@ -365,9 +365,13 @@ bool printFile(const QString& file, const Request& request, platform::TextStyle&
             return false;
         }
     }
-    // Printed all the same, as the window prints them; the teacher is told.
-    for (const preview::SheetWarning& blank : preview::findBlankAnswers(printBufferSheet(working), settings))
-        reportError(QStringLiteral("%1: %2（空欄のまま印刷します）。").arg(file, blank.text));
+    // Printed all the same, as the window prints them; the teacher is told
+    // what the preview would show: blank answers, lines set closer or still too long.
+    for (const preview::SheetWarning& warning : preview::findSheetWarnings(printBufferSheet(working), settings)) {
+        const bool blank = warning.text.endsWith(QStringLiteral("が空です"));
+        reportError(QStringLiteral("%1: %2%3。")
+                        .arg(file, warning.text, blank ? QStringLiteral("（空欄のまま印刷します）") : QString()));
+    }
     const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, printerFont, page, dialog, nullptr);
     if (!printed.ok() || printed.value() != PrintEnd::Printed) {
         reportError(

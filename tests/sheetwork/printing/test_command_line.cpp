@@ -402,6 +402,25 @@ TEST(CommandLine, ASheetOf22LinesPrintsAndWarnsOfTheBlankAnswer)
     EXPECT_EQ(quiet.err, QString());
 }
 
+// Lines longer than their place print set closer, and the run says which;
+// one too long even then prints all the same, named as still running over.
+TEST(CommandLine, LongLinesPrintSetCloserAndTheRunSaysWhich)
+{
+    sheet_fixture::DataFolder folder;
+    QStringList sheet = sheet_fixture::sampleSheet();
+    sheet[3] = QString(30, QChar(0x6f22));  // question 1: 30 em where 21.5 fit
+    sheet[13] = QString(25, QChar(0x5ddd));  // answer 1: 25 em where 9.4 fit
+    folder.writeDataFile("long.txt", sheet);
+    const QString file = folder.path() + "/long.txt";
+    const QString pdf = folder.path() + "/out.pdf";
+    const Outcome run = runCli({"--print", "--pdf", pdf, file});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              "sheetwork: " + file + QStringLiteral(": 問題1を詰めて印刷します。\n") + "sheetwork: " + file
+                  + QStringLiteral(": 解答1が解答の欄からはみ出します（詰めても収まりません）。\n"));
+    EXPECT_TRUE(printedWords(pdf).contains("2:" + sheet[13])) << "nothing of the answer is dropped";
+}
+
 // A file whose name begins with "-" is taken for options; when such an
 // argument names a file, the message says how to write it.
 TEST(CommandLine, AFileNamedLikeAnOptionIsNamedWithTheWaysToWriteIt)
