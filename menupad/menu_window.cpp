@@ -111,7 +111,7 @@ namespace {
 
 QString bannerText()
 {
-    return QStringLiteral("menupad 1.03   Kazamori 4   ") + QStringLiteral(MENUPAD_WEB_ADDRESS);
+    return QStringLiteral("menupad " KIT_VERSION "   Kazamori 4   ") + QStringLiteral(MENUPAD_WEB_ADDRESS);
 }
 
 MenuWindow::MenuWindow(QString programFolder, platform::SpreadsheetServer& server, QWidget* parent)

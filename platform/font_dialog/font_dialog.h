@@ -26,7 +26,9 @@ struct FontChoice {
 class FontDialog {
 public:
     virtual ~FontDialog() = default;
-    virtual std::optional<FontChoice> show(QWidget* parent, int flags) = 0;  // empty on Cancel
+    // Opens on faceInForce, the face the next print uses, as the print job
+    // names it ("@ＭＳ 明朝", "@IPAex明朝"). Empty on Cancel.
+    virtual std::optional<FontChoice> show(QWidget* parent, int flags, const QString& faceInForce) = 0;
 };
 
 }  // namespace platform

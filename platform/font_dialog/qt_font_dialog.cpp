@@ -1,5 +1,7 @@
 #include "qt_font_dialog.h"
 
+#include "platform/printer_page/printer_faces.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -22,15 +24,30 @@ QString familyOf(const QString& face)
     return face.startsWith(QLatin1Char(kVerticalPrefix)) ? face.mid(1) : face;
 }
 
-QListWidget* makeFaceList(QWidget* parent)
+// The entry of the list for a face as the print job names it: the installed
+// family the printer page resolves it to ("@ＭＳ 明朝" is "@BIZ UDMincho").
+QString listedFace(const QString& faceName)
+{
+    const PrinterFace face = resolvePrinterFace(faceName);
+    if (face.families.isEmpty())
+        return faceName;
+    return (face.vertical ? QString(QLatin1Char(kVerticalPrefix)) : QString()) + face.families.first();
+}
+
+QListWidget* makeFaceList(QWidget* parent, const QString& faceInForce)
 {
     auto* list = new QListWidget(parent);
     list->setObjectName(QStringLiteral("faces"));
     list->addItems(fontDialogFaces());
-    // Start on the first vertical face: the sheets are printed vertically.
+    // Start on the face in force, so OK keeps it; failing that on the first
+    // vertical face: the sheets are printed vertically.
+    const QList<QListWidgetItem*> inForce = list->findItems(listedFace(faceInForce), Qt::MatchExactly);
     const QList<QListWidgetItem*> vertical =
         list->findItems(QString(QLatin1Char(kVerticalPrefix)), Qt::MatchStartsWith);
-    list->setCurrentRow(vertical.isEmpty() ? 0 : list->row(vertical.first()));
+    if (!inForce.isEmpty())
+        list->setCurrentItem(inForce.first());
+    else
+        list->setCurrentRow(vertical.isEmpty() ? 0 : list->row(vertical.first()));
     return list;
 }
 
@@ -76,12 +93,13 @@ QStringList fontDialogFaces()
     return faces;
 }
 
-std::optional<FontChoice> QtFontDialog::show(QWidget* parent, int /*flags: printer fonts, no effects*/)
+std::optional<FontChoice> QtFontDialog::show(QWidget* parent, int /*flags: printer fonts, no effects*/,
+                                             const QString& faceInForce)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("フォント"));
 
-    QListWidget* faces = makeFaceList(&dialog);
+    QListWidget* faces = makeFaceList(&dialog, faceInForce);
     QComboBox* style = makeStyleBox(&dialog);
     QComboBox* size = makeSizeBox(&dialog);
     auto* sample = new QLabel(QStringLiteral("漢字のテスト　Aa"), &dialog);

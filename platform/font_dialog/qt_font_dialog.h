@@ -22,7 +22,8 @@ QStringList fontDialogFaces();
 
 class QtFontDialog final : public FontDialog {
 public:
-    std::optional<FontChoice> show(QWidget* parent, int flags) override;
+    // Opens on the listed face the printer page prints faceInForce in.
+    std::optional<FontChoice> show(QWidget* parent, int flags, const QString& faceInForce) override;
 };
 
 }  // namespace platform

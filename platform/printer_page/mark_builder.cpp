@@ -40,9 +40,9 @@ void MarkBuilder::setPen(PenStyle pen)
     pen_ = pen;
 }
 
-void MarkBuilder::print(const QString& text)
+void MarkBuilder::print(const QString& text, double room)
 {
-    document_.marks.emplace_back(TextMark{text, text_, x_, y_});
+    document_.marks.emplace_back(TextMark{text, text_, x_, y_, room > 0 ? scaled(room) : 0.0f});
 }
 
 void MarkBuilder::line(LineMode mode, double x1, double y1, double x2, double y2, QRgb colour)

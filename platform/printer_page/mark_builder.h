@@ -23,8 +23,9 @@ public:
     void setColour(QRgb colour);
     void setPen(PenStyle pen);
 
-    // The text unchanged, its cell's top-left corner at the position.
-    void print(const QString& text);
+    // The text unchanged, its cell's top-left corner at the position; with a
+    // room along its line (scaled too), set closer where it is longer (TextMark).
+    void print(const QString& text, double room = 0);
     void line(LineMode mode, double x1, double y1, double x2, double y2, QRgb colour);
 
     const TextStyle& textStyle() const;

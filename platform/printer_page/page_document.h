@@ -22,10 +22,17 @@ struct TextStyle {
     QRgb colour = qRgb(0, 0, 0);
 };
 
+// A text longer than its room (the length along its line up to where the
+// next thing on the page begins) is set closer: its advance shrunk evenly
+// along the line, glyphs upright and whole, down to half, to end a quarter
+// em inside the room; one too long even then prints at half and runs on.
+inline constexpr float kClosestSetting = 0.5f;
+
 struct TextMark {
     QString text;
     TextStyle style;
     float xMm = 0, yMm = 0;  // top-left corner of the text cell
+    float roomMm = 0;  // along the line; 0: no limit
 };
 
 struct PenStyle {

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -17,6 +18,7 @@
 #include <hb.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 #include <unordered_map>
@@ -604,6 +606,34 @@ QString textUpTo(const QString& text, const QFontMetricsF& metrics, double start
     return text.left(at);
 }
 
+// How far a text needing setting closer must be laid out: to where the page
+// ends once set closer.
+double reachAt(double cellX, double limitX, double setting)
+{
+    return cellX + (limitX - cellX) / setting;
+}
+
+// Setting closer shrinks what is drawn along the line, from its start.
+void setCloser(QPainter& painter, double cellX, double setting)
+{
+    if (setting >= 1)
+        return;
+    painter.translate(cellX, 0);
+    painter.scale(setting, 1);
+    painter.translate(-cellX, 0);
+}
+
+// Pixels of a device at this many dots per inch, for measuring a
+// horizontal face as the printer page draws it.
+QImage measuringDevice(double dpi)
+{
+    QImage device(1, 1, QImage::Format_Mono);
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    device.setDotsPerMeterX(dotsPerMetre);
+    device.setDotsPerMeterY(dotsPerMetre);
+    return device;
+}
+
 // Where the painter's page ends along x, in painter pixels.
 double pageRight(const QPainter& painter)
 {
@@ -838,6 +868,41 @@ std::vector<PrintedTextPainter::DrawnGlyph> PrintedTextPainter::drawnGlyphs(cons
     return drawn;
 }
 
+double PrintedTextPainter::lengthMm(const TextMark& mark)
+{
+    // A line needs measuring only as far as twice its room on any page.
+    constexpr double kDpi = 720, kLongestMm = 2000;
+    const QString text = printableText(mark.text);
+    if (text.isEmpty())
+        return 0;
+    const PrinterFace& printerFace = face(mark.style.faceName);
+    const double limit = millimetresToPixels(kLongestMm, kDpi);
+    double length = 0;
+    if (printerFace.vertical) {
+        const std::vector<ShapingFont*> fonts = fontsFor(mark.style);
+        const double em = emPixels(mark.style.points, kDpi);
+        length = layOutVertical(text, fonts, em, QPointF(), fonts.front()->emAscent * em, limit).length;
+    } else {
+        QImage device = measuringDevice(kDpi);
+        const QFontMetricsF metrics(qtFont(printerFace, mark.style), &device);
+        length = metrics.horizontalAdvance(textUpTo(text, metrics, 0, limit));
+    }
+    return length * 25.4 / kDpi;
+}
+
+double PrintedTextPainter::closerSetting(const TextMark& mark)
+{
+    if (!(mark.roomMm > 0))
+        return 1;
+    const double length = lengthMm(mark);
+    if (length <= mark.roomMm)
+        return 1;
+    // Set closer, it ends a quarter em before what follows its room (a box's
+    // line, the next answer), so the two neither touch nor read as one.
+    const double quarterEm = mark.style.points * 25.4 / 72 / 4;
+    return std::max<double>(kClosestSetting, (mark.roomMm - quarterEm) / length);
+}
+
 void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double dpi)
 {
     const QString text = printableText(mark.text);
@@ -852,9 +917,11 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
     const double baselineY = cell.y() + fonts.front()->emAscent * em;
     const QColor colour(style.colour);
     QFont font = qtFont(printerFace, style);
-    const double limitX = pageRight(painter);
+    const double setting = closerSetting(mark);
+    const double limitX = reachAt(cell.x(), pageRight(painter), setting);
 
     painter.save();
+    setCloser(painter, cell.x(), setting);
     if (!printerFace.vertical) {
         font.setUnderline(style.underline);
         font.setStrikeOut(style.strikethru);
@@ -886,8 +953,8 @@ void PrintedTextPainter::prepare(QPainter& painter, const TextMark& mark, double
     const std::vector<ShapingFont*> fonts = fontsFor(mark.style);
     const double em = emPixels(mark.style.points, dpi);
     const QPointF cell(millimetresToPixels(mark.xMm, dpi), millimetresToPixels(mark.yMm, dpi));
-    const LaidOutLine line =
-        layOutVertical(text, fonts, em, cell, cell.y() + fonts.front()->emAscent * em, pageRight(painter));
+    const double limitX = reachAt(cell.x(), pageRight(painter), closerSetting(mark));
+    const LaidOutLine line = layOutVertical(text, fonts, em, cell, cell.y() + fonts.front()->emAscent * em, limitX);
     for (const GlyphRun& run : line.runs)
         if (run.font->embeddable)
             for (std::size_t g = 0; g < run.glyphs.size(); ++g)

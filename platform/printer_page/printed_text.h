@@ -61,6 +61,13 @@ public:
         quint32 glyph = 0;
         bool upright = false;
     };
+    // How long the text runs along its line at its size, shaped as paint()
+    // shapes it, before any setting closer.
+    double lengthMm(const TextMark& mark);
+    // How much closer paint() sets the text to end within its room: 1 when
+    // it fits or has no room, else down to kClosestSetting.
+    double closerSetting(const TextMark& mark);
+
     // The glyphs paint() draws for a text, in order along the line.
     std::vector<DrawnGlyph> drawnGlyphs(const TextMark& mark);
 

@@ -29,9 +29,12 @@ FirstStart prepareFirstStart(const QString& programDir, const QString& homeDir)
     const QDir samples(installedSamplesFolder(programDir));
     if (!samples.exists())
         return {};
-    const QString target = QDir(homeDir).filePath(kTestsFolderName + QLatin1Char('/') + kSamplesFolderName);
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return {};
+    const QString testsFolder = QDir(homeDir).filePath(kTestsFolderName);
+    const QString target = QDir(testsFolder).filePath(kSamplesFolderName);
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        // A later start: the teacher's sheets, wherever the desktop started us.
+        return {QFileInfo(testsFolder).isDir() ? testsFolder : QString(), {}};
+    }
     if (!copySamples(samples, target))
         return {{},
                 QStringLiteral("見本のシートを「%1」にコピーできませんでした。\n"

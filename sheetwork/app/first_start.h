@@ -3,8 +3,10 @@
 // (share/sheetwork/samples, laid out so by the package and by the build) is
 // copied into the teacher's home, ~/漢字テスト/見本, one folder per grade,
 // and the program starts in its first grade, so the first thing a teacher
-// sees is a list of sheets that print. Later starts, and a program without
-// the bank beside it, start as before.
+// sees is a list of sheets that print. Later starts of the installed program
+// start in ~/漢字テスト, where the teacher's sheets lie (nothing is
+// remembered between starts); a program without the bank beside it starts
+// as before.
 
 #include <QString>
 
@@ -23,7 +25,8 @@ struct FirstStart {
 };
 
 // Copies the samples on the first start of an installed program. Nothing is
-// ever overwritten: once homeDir/漢字テスト/見本 exists it is left alone.
+// ever overwritten: once homeDir/漢字テスト/見本 exists it is left alone,
+// and the start folder is homeDir/漢字テスト.
 FirstStart prepareFirstStart(const QString& programDir, const QString& homeDir);
 
 }  // namespace sheetwork_app

@@ -83,4 +83,18 @@ constexpr TextPlace stripAnswer(int k)
     return {kStripFirstX + kStripColumnStep * column, kStripRowY[(k - 1) / kStripColumns], kStripPoints};
 }
 
+// Where each text's room ends along its line (x): a longer text is set
+// closer to end there (platform::TextMark). Heading lines 1 and 2 stand in
+// the title part, before the 名前 box; line 3 has its own column across the
+// frame. A question ends before its number box; an answer of layout 1 in its
+// box; an answer of layout 2 before the next in its row, the last of a row
+// at the frame's end, where the strip's rule ends.
+inline constexpr double kHeadingEnd[] = {kTitleEnd, kTitleEnd, kFrameRight};
+inline constexpr double kQuestionEnd = kNumberBoxLeft;
+inline constexpr double kAnswerSheetEnd = kFrameRight;
+constexpr double stripAnswerEnd(int k)
+{
+    return k % kStripColumns == 0 ? kFrameRight : stripAnswer(k).x + kStripColumnStep;
+}
+
 }  // namespace layouts

@@ -23,17 +23,18 @@ const std::array<QString, kQuestions> kCircledNumbers = {
     QStringLiteral("⑥"), QStringLiteral("⑦"), QStringLiteral("⑧"), QStringLiteral("⑨"), QStringLiteral("⑩"),
 };
 
-// Set x, then y, then print the text.
-void placeText(MarkBuilder& page, double x, double y, const QString& text)
+// Set x, then y, then print the text; with endX, it has room up to there
+// along its line.
+void placeText(MarkBuilder& page, double x, double y, const QString& text, double endX = 0)
 {
     page.setX(x);
     page.setY(y);
-    page.print(text);
+    page.print(text, endX > x ? endX - x : 0);
 }
 
-void placeText(MarkBuilder& page, const TextPlace& at, const QString& text)
+void placeText(MarkBuilder& page, const TextPlace& at, const QString& text, double endX = 0)
 {
-    placeText(page, at.x, at.y, text);
+    placeText(page, at.x, at.y, text, endX);
 }
 
 void printCircledNumbers(MarkBuilder& page, double x, RowPitch rows)
@@ -56,7 +57,7 @@ void drawAnswerStrip(const worksheet::Worksheet& sheet, MarkBuilder& page, QRgb 
     page.setColour(answerColour);
     page.setFontSize(kStripPoints);
     for (int k = 1; k <= kQuestions; ++k)
-        placeText(page, stripAnswer(k), sheet.questions[k - 1].answer);
+        placeText(page, stripAnswer(k), sheet.questions[k - 1].answer, stripAnswerEnd(k));
 }
 
 // Layout 1's answer sheet: answer k 4 mm inside the answer box of row k.
@@ -65,7 +66,7 @@ void printAnswerSheetAnswers(const worksheet::Worksheet& sheet, MarkBuilder& pag
     page.setColour(answerColour);
     page.setFontSize(kAnswerSheetPoints);
     for (int k = 1; k <= kQuestions; ++k)
-        placeText(page, kAnswerSheetX, kLayout1Rows.rowY(k), sheet.questions[k - 1].answer);
+        placeText(page, kAnswerSheetX, kLayout1Rows.rowY(k), sheet.questions[k - 1].answer, kAnswerSheetEnd);
 }
 
 }  // namespace
@@ -82,10 +83,10 @@ void printSheetText(const worksheet::Worksheet& sheet, MarkBuilder& page, RowPit
 {
     for (std::size_t n = 0; n < sheet.heading.size(); ++n) {
         page.setFontSize(kHeading[n].points);
-        placeText(page, kHeading[n], sheet.heading[n]);
+        placeText(page, kHeading[n], sheet.heading[n], kHeadingEnd[n]);
     }
     for (int k = 1; k <= kQuestions; ++k)
-        placeText(page, kQuestionX, rows.rowY(k), sheet.questions[k - 1].text);
+        placeText(page, kQuestionX, rows.rowY(k), sheet.questions[k - 1].text, kQuestionEnd);
 }
 
 double textLengthEm(const QString& text)

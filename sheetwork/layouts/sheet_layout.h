@@ -55,7 +55,7 @@ std::vector<SheetDocument> layOut(SheetLayout layout, const worksheet::Worksheet
                                   const PaperSize& paper);
 
 // The heading part and the questions, every text unchanged (an empty one is
-// still placed, as every other).
+// still placed, as every other), each with its room (sheet_geometry.h).
 void printSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page, RowPitch rows);
 // The header frame, its labels, the number and answer boxes. Leaves the
 // question size and a solid pen of one dot in force.

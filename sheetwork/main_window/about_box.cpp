@@ -68,7 +68,7 @@ AboutBox::AboutBox(QWidget* owner)
     nameFont.setStretch(85);
     QLabel* name =
         addText(this, QStringLiteral("Label1"), QStringLiteral("Sheetwork"), nameFont, QColor(255, 128, 0), 2040, 480);
-    QLabel* version = addText(this, QStringLiteral("Label2"), QStringLiteral("Ver.1.30"), timesNewRoman(14.25),
+    QLabel* version = addText(this, QStringLiteral("Label2"), QStringLiteral("Ver." KIT_VERSION), timesNewRoman(14.25),
                               QColor(64, 64, 64), 3360, 600);
     version->move(qMax(version->x(), name->geometry().right() + 4), version->y());
     addText(this, QStringLiteral("Label3"), QStringLiteral("漢字プリントが楽々作れる！"), pGothic(9),

@@ -11,6 +11,8 @@
 #include "sheetwork/readings/mecab_reader.h"
 #include "sheetwork/ui/browsing_lists.h"
 #include "sheetwork/worksheet_files/load.h"
+#include "sheetwork/worksheet_files/print_buffer.h"
+#include "sheetwork/worksheet_files/working_files.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +107,22 @@ void DrillMain::connectBrowsing()
     connect(form_.fileList, &platform::FileListBox::fileClicked, this, [this](const QString&) { loadCommand(); });
 }
 
+// A fresh window loaded nothing, yet 印刷 prints the print buffer of the
+// start folder, whoever wrote it: the editor before 戻る, a run before this
+// start. The window shows that buffer, under the name of the file it came
+// from when this program made it, else under the buffer's own name; without
+// one it stays in its start state.
+void DrillMain::showFoldersPrintBuffer()
+{
+    const worksheet::Result<worksheet::PrintBufferText> buffer =
+        worksheet::readPrintBufferText(shuffleHost_->workingFolder());
+    if (!buffer.ok())
+        return;
+    const QString& source = buffer.value().sourceName;
+    shuffleHost_->setText1(source.isEmpty() ? worksheet::kPrintBufferName : source);
+    shuffleHost_->setText2(buffer.value().text);
+}
+
 void DrillMain::startUp()
 {
     // The instance check came before any window, in main().
@@ -116,6 +134,7 @@ void DrillMain::startUp()
 
     setWindowTitle(kMainCaption);
     sheetwork_ui::openStartFolder(form_.browsingLists());
+    showFoldersPrintBuffer();
     form_.paperA4->setChecked(true);
     form_.answersWanted->setChecked(true);
     form_.answersInRed->setChecked(false);
@@ -223,7 +242,8 @@ void DrillMain::showWhereWorkingFilesLie()
 
 void DrillMain::fontCommand()
 {
-    if (const auto choice = printing::runFontCommand(services_.printerFont, services_.fontDialog, this)) {
+    if (const auto choice =
+            printing::runFontCommand(services_.printerFont, services_.fontDialog, this, heldFaceName_)) {
         heldFaceName_ = choice->faceName;
         heldFontChoice_ = choice;
     }

@@ -70,6 +70,8 @@ protected:
 private:
     void connectCommands();
     void connectBrowsing();
+    // At the start, Text1 and Text2 show the print buffer 印刷 would print.
+    void showFoldersPrintBuffer();
     void startUp();
     void reportShuffleFailure(const QString& cause);
     void showDefaultPrinterName();

@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -114,6 +115,14 @@ void buildCommands(DrillMainForm& form, QMainWindow* window)
     form.aboutAction = addCommand(window, QStringLiteral("verme"), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"));
 }
 
+// Qt's Fusion style sizes a menu for its items' texts as shown, without the
+// "&" of their access keys, but elides each text measured with it: the
+// widest item lost its end (「ﾊﾞｰｼﾞｮ…」). The menu keeps that much more room.
+void keepRoomForAccessKeys(QMenu* menu)
+{
+    menu->setMinimumWidth(menu->sizeHint().width() + menu->fontMetrics().horizontalAdvance(u'&'));
+}
+
 void buildMenus(DrillMainForm& form, QMainWindow* window)
 {
     QMenu* fairume = window->menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
@@ -134,6 +143,9 @@ void buildMenus(DrillMainForm& form, QMainWindow* window)
     drillme->addAction(form.helpAction);
     drillme->addSeparator()->setObjectName(QStringLiteral("shikiri2"));
     drillme->addAction(form.aboutAction);
+
+    for (QMenu* menu : {fairume, henme, drillme})
+        keepRoomForAccessKeys(menu);
 }
 
 // The frame button runs its command's action and is enabled with it. It
@@ -160,6 +172,15 @@ void giveAccessKeysToMenuBar(QMainWindow* window)
         if (!key.isEmpty() && menuKeys.contains(key))
             button->setShortcut(QKeySequence());
     }
+}
+
+// The substitute faces are a little wider than the designed ones: a button
+// narrower than its text grows to the right, so no caption is cut.
+void widenButtonsToTheirText(QMainWindow* window)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (!button->text().isEmpty() && button->sizeHint().width() > button->width())
+            button->resize(button->sizeHint().width(), button->height());
 }
 
 void buildToolbar(DrillMainForm& form, QWidget* client)
@@ -360,6 +381,7 @@ void DrillMainForm::setupUi(QMainWindow* window)
     buildStatusBar(*this, client);
     window->layout()->setSizeConstraint(QLayout::SetFixedSize);
     giveAccessKeysToMenuBar(window);
+    widenButtonsToTheirText(window);
 }
 
 }  // namespace main_window

@@ -1,5 +1,6 @@
 #include "sheet_warnings.h"
 
+#include "platform/printer_page/printed_text.h"
 #include "sheetwork/layouts/sheet_geometry.h"
 #include "sheetwork/layouts/sheet_layout.h"
 #include "sheetwork/readings/reading_test.h"
@@ -24,18 +25,19 @@ struct Room {
     QString text;
     TextPlace place;
     double endX;  // the text must end before this x
-    QString warning;
+    QString name;  // "問題3": what is set closer
+    QString overrun;  // what a text too long even then runs into
 };
 
-// Heading lines 1 and 2 stand in the title part, which ends at the line
-// before the 名前 box; line 3 has its own column across the frame.
 std::vector<Room> headingRooms(const worksheet::Worksheet& sheet, int page)
 {
-    return {
-        {page, 1, sheet.heading[0], kHeading[0], kTitleEnd, QStringLiteral("1行目が名前の欄に重なります")},
-        {page, 2, sheet.heading[1], kHeading[1], kTitleEnd, QStringLiteral("2行目が名前の欄に重なります")},
-        {page, 3, sheet.heading[2], kHeading[2], kFrameRight, QStringLiteral("3行目が用紙の枠からはみ出します")},
-    };
+    std::vector<Room> rooms;
+    for (int n = 0; n < 3; ++n)
+        rooms.push_back({page, n + 1, sheet.heading[n], kHeading[n], kHeadingEnd[n],
+                         QStringLiteral("%1行目").arg(n + 1),
+                         n < 2 ? QStringLiteral("%1行目が名前の欄に重なります").arg(n + 1)
+                               : QStringLiteral("3行目が用紙の枠からはみ出します")});
+    return rooms;
 }
 
 // Question k up to its number box.
@@ -44,8 +46,8 @@ std::vector<Room> questionRooms(const worksheet::Worksheet& sheet, int page, Row
     std::vector<Room> rooms;
     for (int k = 1; k <= kSheetShape.questions; ++k)
         rooms.push_back({page, kSheetShape.questionLine(k), sheet.questions[k - 1].text,
-                         TextPlace{kQuestionX, rows.rowY(k), kQuestionPoints}, kNumberBoxLeft,
-                         QStringLiteral("問題%1が番号の欄に重なります").arg(k)});
+                         TextPlace{kQuestionX, rows.rowY(k), kQuestionPoints}, kQuestionEnd,
+                         QStringLiteral("問題%1").arg(k), QStringLiteral("問題%1が番号の欄に重なります").arg(k)});
     return rooms;
 }
 
@@ -55,8 +57,8 @@ std::vector<Room> answerSheetRooms(const worksheet::Worksheet& sheet)
     std::vector<Room> rooms;
     for (int k = 1; k <= kSheetShape.questions; ++k)
         rooms.push_back({1, kSheetShape.answerLine(k), sheet.questions[k - 1].answer,
-                         TextPlace{kAnswerSheetX, kLayout1Rows.rowY(k), kAnswerSheetPoints}, kFrameRight,
-                         QStringLiteral("解答%1が解答の欄からはみ出します").arg(k)});
+                         TextPlace{kAnswerSheetX, kLayout1Rows.rowY(k), kAnswerSheetPoints}, kAnswerSheetEnd,
+                         QStringLiteral("解答%1").arg(k), QStringLiteral("解答%1が解答の欄からはみ出します").arg(k)});
     return rooms;
 }
 
@@ -66,10 +68,9 @@ std::vector<Room> answerStripRooms(const worksheet::Worksheet& sheet)
 {
     std::vector<Room> rooms;
     for (int k = 1; k <= kSheetShape.questions; ++k) {
-        const TextPlace place = stripAnswer(k);
         const bool last = k % kStripColumns == 0;
-        rooms.push_back({0, kSheetShape.answerLine(k), sheet.questions[k - 1].answer, place,
-                         last ? kFrameRight : place.x + kStripColumnStep,
+        rooms.push_back({0, kSheetShape.answerLine(k), sheet.questions[k - 1].answer, stripAnswer(k), stripAnswerEnd(k),
+                         QStringLiteral("解答%1").arg(k),
                          last ? QStringLiteral("解答%1が用紙の枠からはみ出します").arg(k)
                               : QStringLiteral("解答%1が次の解答に重なります").arg(k)});
     }
@@ -127,6 +128,18 @@ void addNotTurned(const printing::SheetToPrint& printed, const printing::PrintSe
     }
 }
 
+// The text as the print job prints it on B5, in the face it asks for: the
+// one chosen in the font dialog, else the default (the preview's rule).
+platform::TextMark markFor(const Room& room, const printing::PrintSettings& settings)
+{
+    platform::TextMark mark;
+    mark.text = room.text;
+    mark.style.faceName = settings.dialogFaceName.isEmpty() ? platform::kDefaultVerticalFace : settings.dialogFaceName;
+    mark.style.points = static_cast<float>(room.place.points);
+    mark.roomMm = static_cast<float>(room.endX - room.place.x);
+    return mark;
+}
+
 }  // namespace
 
 std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
@@ -137,6 +150,7 @@ std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer
     const platform::Result<printing::SheetToPrint, QString> toPrint =
         printing::sheetToPrint(buffer.sheet, settings.readingTest);
     const worksheet::Worksheet& sheet = toPrint.ok() ? toPrint.value().sheet : buffer.sheet;
+    platform::PrintedTextPainter painter;
     std::vector<SheetWarning> warnings;
     for (const Room& room : roomsFor(sheet, settings)) {
         if (buffer.missingLine(room.line))
@@ -146,12 +160,21 @@ std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer
             continue;
         }
         const double emMm = room.place.points * kMillimetresPerPoint;
-        const double endX = room.place.x + textLengthEm(room.text) * emMm;
+        // Measured and set closer as the printer page does, in base millimetres.
+        const platform::TextMark mark = markFor(room, settings);
+        const double length = painter.lengthMm(mark);
         // A hair's tolerance: a text that just fills its room is fine.
-        if (endX <= room.endX + 0.01)
+        if (room.place.x + length <= room.endX + 0.01)
             continue;
+        const double endX = room.place.x + length * painter.closerSetting(mark);
+        if (endX <= room.endX + 0.01) {
+            const QRectF line(room.place.x * factor, room.place.y * factor, (room.endX - room.place.x) * factor,
+                              emMm * factor);
+            warnings.push_back({room.page, line, QStringLiteral("%1を詰めて印刷します").arg(room.name)});
+            continue;
+        }
         const QRectF beyond(room.endX * factor, room.place.y * factor, (endX - room.endX) * factor, emMm * factor);
-        warnings.push_back({room.page, beyond, room.warning});
+        warnings.push_back({room.page, beyond, room.overrun + QStringLiteral("（詰めても収まりません）")});
     }
     if (toPrint.ok())
         addNotTurned(toPrint.value(), settings, warnings);

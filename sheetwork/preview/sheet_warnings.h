@@ -1,11 +1,13 @@
 #pragma once
-// Warnings before paper: texts that the layouts will print longer than the
-// room the sheet gives them, and answers they will print blank. The layouts
-// print every text unchanged, so a long heading runs into the 名前 box, a
-// long question over its number box, a long answer out of its box; a file
-// of 22 lines prints answer ⑩ blank (the load's empty last line is read as
-// answer 10). The preview marks them and lists them in one line; command-line
-// printing names the blank answers. Nothing here stops printing.
+// Warnings before paper: texts longer than the room the sheet gives them,
+// measured as the printer page shapes them, and answers printed blank. A
+// text longer than its room is set closer to end within it (a heading before
+// the 名前 box, a question before its number box, an answer in its box or
+// strip); one longer than twice its room still runs on. A file of 22 lines
+// prints answer ⑩ blank (the load's empty last line is read as answer 10).
+// The preview marks them and lists them in one line; command-line printing
+// writes them to stderr. Nothing here stops printing. Needs a
+// QGuiApplication (fonts).
 
 #include "sheetwork/printing/print_command.h"
 #include "sheetwork/worksheet_files/worksheet.h"

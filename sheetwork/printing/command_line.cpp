@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -48,13 +49,26 @@ const QString kHelpText = QStringLiteral(
     "  --red                 解答を赤で印刷します\n"
     "  --reading             読みのテストを印刷します（カタカナのところを答えの漢字にして傍線を引き、\n"
     "                        解答は読みがなです。できない問題は、書きのテストのまま印刷して知らせます）\n"
-    "  --face フォント名     印刷に使うフォント（指定しないときは @ＭＳ 明朝）\n"
+    "  --face フォント名     印刷に使うフォント（指定しないときは %1）\n"
     "                        英語名でも日本語名でも指定できます（例: @IPAexMincho、@IPAex明朝）\n"
     "  --shuffle             印刷する前に、問題をランダムに並べ替えます\n"
     "  --help                この説明を表示します\n"
     "  --                    これより後はすべてファイルです（- で始まるファイル名は、この後に書くか ./ を付けます）\n"
     "\n"
     "プリンタは、--pdf がないときは通常使うプリンタです。部数は1部、向きは縦です。\n");
+
+// The default face by its Windows name and by the installed face it prints
+// in here, which the font database knows once a GUI application exists.
+QString defaultFaceText(bool fontsKnown)
+{
+    if (!fontsKnown)
+        return platform::kDefaultVerticalFace;
+    const platform::PrinterFace face = platform::resolvePrinterFace(platform::kDefaultVerticalFace);
+    if (face.families.isEmpty())
+        return platform::kDefaultVerticalFace;
+    return QStringLiteral("%1、この計算機では %2%3 で印刷します")
+        .arg(platform::kDefaultVerticalFace, face.vertical ? QStringLiteral("@") : QString(), face.families.first());
+}
 
 void writeTo(FILE* stream, const QString& text)
 {
@@ -82,24 +96,35 @@ struct ParseOutcome {
     QString error;
 };
 
+const QStringList kFlagOptions = {QStringLiteral("--print"),      QStringLiteral("--help"),
+                                  QStringLiteral("--no-answers"), QStringLiteral("--red"),
+                                  QStringLiteral("--reading"),    QStringLiteral("--shuffle")};
+const QStringList kValueOptions = {QStringLiteral("--pdf"), QStringLiteral("--paper"), QStringLiteral("--layout"),
+                                   QStringLiteral("--face")};
+
+// One of the options above, alone or as "--pdf=OUT.pdf".
+bool isOurOption(const QString& argument)
+{
+    if (kFlagOptions.contains(argument) || kValueOptions.contains(argument))
+        return true;
+    return std::any_of(kValueOptions.begin(), kValueOptions.end(),
+                       [&argument](const QString& option) { return argument.startsWith(option + u'='); });
+}
+
 // An argument that the parser takes for options but that names an existing
 // file, such as "-print.txt"; empty when there is none. The values of the
 // options that take one are passed over.
 QString fileTakenForOptions(const QStringList& arguments)
 {
-    const QStringList known = {QStringLiteral("--print"), QStringLiteral("--help"),    QStringLiteral("--no-answers"),
-                               QStringLiteral("--red"),   QStringLiteral("--reading"), QStringLiteral("--shuffle")};
-    const QStringList takingValue = {QStringLiteral("--pdf"), QStringLiteral("--paper"), QStringLiteral("--layout"),
-                                     QStringLiteral("--face")};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--"))
             break;
-        if (takingValue.contains(argument)) {
+        if (kValueOptions.contains(argument)) {
             ++i;
             continue;
         }
-        if (argument.size() > 1 && argument.startsWith(u'-') && !known.contains(argument)
+        if (argument.size() > 1 && argument.startsWith(u'-') && !kFlagOptions.contains(argument)
             && QFileInfo::exists(argument))
             return argument;
     }
@@ -139,6 +164,13 @@ ParseOutcome parse(const QStringList& arguments)
     }
     if (parser.isSet(help)) {
         outcome.help = true;
+        return outcome;
+    }
+    if (!parser.isSet(print)) {
+        // The window takes no options: without --print they were meant for a print.
+        outcome.error = QStringLiteral("印刷のオプションは --print と一緒に指定して下さい"
+                                       "（sheetwork --print [オプション] ファイル...）。"
+                                       "画面で使うときは、オプションを付けずに起動して下さい。");
         return outcome;
     }
 
@@ -247,7 +279,7 @@ public:
         : face_(std::move(face))
     {
     }
-    std::optional<platform::FontChoice> show(QWidget*, int) override
+    std::optional<platform::FontChoice> show(QWidget*, int, const QString&) override
     {
         platform::FontChoice choice;
         choice.faceName = face_;
@@ -340,16 +372,12 @@ bool printFile(const QString& file, const Request& request, platform::TextStyle&
             return false;
         }
     }
-    // Printed all the same, as the window prints them; the teacher is told.
-    const worksheet::ParsedSheet buffer = printBufferSheet(working);
-    for (const preview::SheetWarning& blank : preview::findBlankAnswers(buffer, settings))
-        reportError(QStringLiteral("%1: %2（空欄のまま印刷します）。").arg(file, blank.text));
-    if (const auto toPrint = sheetToPrint(buffer.sheet, settings.readingTest); toPrint.ok()) {
-        const auto& notTurned = toPrint.value().notTurned;
-        for (std::size_t k = 0; k < notTurned.size(); ++k) {
-            if (!notTurned[k].isEmpty())
-                reportError(QStringLiteral("%1: %2").arg(file, readings::notTurnedWarning(int(k) + 1, notTurned[k])));
-        }
+    // Printed all the same, as the window prints them; the teacher is told
+    // what the preview would show: blank answers, lines set closer or still too long.
+    for (const preview::SheetWarning& warning : preview::findSheetWarnings(printBufferSheet(working), settings)) {
+        const bool blank = warning.text.endsWith(QStringLiteral("が空です"));
+        reportError(QStringLiteral("%1: %2%3。")
+                        .arg(file, warning.text, blank ? QStringLiteral("（空欄のまま印刷します）") : QString()));
     }
     const platform::Result<PrintEnd, QString> printed = runPrintCommand(settings, printerFont, page, dialog, nullptr);
     if (!printed.ok() || printed.value() != PrintEnd::Printed) {
@@ -454,14 +482,15 @@ int runRequest(const Request& request)
 bool isCommandLineRequest(const QStringList& arguments)
 {
     const QStringList options = arguments.mid(1);
-    return options.contains(QStringLiteral("--print")) || options.contains(QStringLiteral("--help"));
+    return std::any_of(options.begin(), options.end(), isOurOption);
 }
 
 int runCommandLine(const QStringList& arguments)
 {
     const ParseOutcome outcome = parse(arguments);
     if (outcome.help) {
-        writeTo(stdout, kHelpText);
+        GuiApplicationForCommandLine application;
+        writeTo(stdout, kHelpText.arg(defaultFaceText(application.usable())));
         return kExitOk;
     }
     if (!outcome.request) {

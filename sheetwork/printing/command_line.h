@@ -19,7 +19,9 @@
 
 namespace printing {
 
-bool isCommandLineRequest(const QStringList& arguments);  // --print or --help
+// Any option of the command line (--print, --help, --pdf, ...): the run is
+// served here, without a window; options without --print are a usage error.
+bool isCommandLineRequest(const QStringList& arguments);
 // Runs the request; returns the process exit status: 0 when every file was
 // printed, 1 when something failed (nothing of a PDF is written then), 2 for
 // a wrong command line (a face not installed included). Messages go to stderr, the help to stdout.

@@ -140,9 +140,10 @@ bool dialogFaceInForce(const platform::TextStyle& printerFont, const QString& di
 }
 
 std::optional<platform::FontChoice> runFontCommand(platform::TextStyle& printerFont, platform::FontDialog& dialog,
-                                                   QWidget* dialogParent)
+                                                   QWidget* dialogParent, const QString& heldFaceName)
 {
-    std::optional<platform::FontChoice> choice = dialog.show(dialogParent, platform::kFontDialogFlags);
+    std::optional<platform::FontChoice> choice =
+        dialog.show(dialogParent, platform::kFontDialogFlags, printerFace(printerFont, heldFaceName));
     if (!choice || !copyFontChoice(*choice, printerFont))
         return std::nullopt;
     return choice;

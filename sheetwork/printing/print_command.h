@@ -76,10 +76,12 @@ platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const
 // Before any choice the dialog's name is empty and never matches.
 bool dialogFaceInForce(const platform::TextStyle& printerFont, const QString& dialogFaceName);
 
-// Shows the font dialog and copies the choice to the printer's font. Returns
-// the choice for the window to hold; empty on Cancel or failure (silent).
+// Shows the font dialog, opened on the face the next print would use (the
+// held choice while the printer still holds it, else the default), and
+// copies the choice to the printer's font. Returns the choice for the window
+// to hold; empty on Cancel or failure (silent).
 std::optional<platform::FontChoice> runFontCommand(platform::TextStyle& printerFont, platform::FontDialog& dialog,
-                                                   QWidget* dialogParent);
+                                                   QWidget* dialogParent, const QString& heldFaceName = {});
 
 // The font command's copy: the face first, then the rest; a size no
 // printer can use ends it there. False when it ended early.

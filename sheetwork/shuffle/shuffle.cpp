@@ -224,7 +224,7 @@ private:
             return false;
         if (const worksheet::Status done = worksheet::renameFile(scratch_, printBuffer_); !done.ok())
             return failed(done.error());
-        worksheet::rememberPrintBuffer(workingFolder_, resultBytes_);
+        worksheet::rememberPrintBuffer(workingFolder_, resultBytes_, host_.selectedFileName());
         return true;
     }
 

@@ -25,7 +25,7 @@ Result<FileText> loadIntoPrintBuffer(const QString& dataFolder, const QString& f
     const QByteArray bytes = fileBytesOf(file.text, printBufferEncoding(file.encoding));
     if (const Status written = writeWorkingFile(joinPath(working, kPrintBufferName), bytes); !written.ok())
         return written.error();
-    rememberPrintBuffer(working, bytes);
+    rememberPrintBuffer(working, bytes, fileName);
     return read;
 }
 

@@ -1,5 +1,6 @@
 #include "print_buffer.h"
 
+#include "text_encoding.h"
 #include "working_files.h"
 
 #include <QDir>
@@ -9,10 +10,15 @@
 namespace worksheet {
 namespace {
 
-// Canonical folder path to the buffer's bytes. One thread does the file work.
-std::map<QString, QByteArray>& writtenBuffers()
+struct WrittenBuffer {
+    QByteArray bytes;
+    QString sourceName;
+};
+
+// Canonical folder path to the buffer written there. One thread does the file work.
+std::map<QString, WrittenBuffer>& writtenBuffers()
 {
-    static std::map<QString, QByteArray> written;
+    static std::map<QString, WrittenBuffer> written;
     return written;
 }
 
@@ -34,9 +40,9 @@ FileError folderBusy(const QString& folder)
     return FileError{FileError::Kind::Busy, folder, {}};
 }
 
-void rememberPrintBuffer(const QString& folder, const QByteArray& bytes)
+void rememberPrintBuffer(const QString& folder, const QByteArray& bytes, const QString& sourceName)
 {
-    writtenBuffers()[keyFor(folder)] = bytes;
+    writtenBuffers()[keyFor(folder)] = {bytes, sourceName};
 }
 
 void forgetPrintBuffer(const QString& folder)
@@ -44,19 +50,39 @@ void forgetPrintBuffer(const QString& folder)
     writtenBuffers().erase(keyFor(folder));
 }
 
-Result<ParsedSheet> readPrintBuffer(const QString& folder)
+namespace {
+
+Result<WrittenBuffer> printBuffer(const QString& folder)
 {
     const auto& written = writtenBuffers();
     if (const auto found = written.find(keyFor(folder)); found != written.end())
-        return parseSheet(found->second);
+        return found->second;
     // Read while no shuffle of another run has it half made.
     const auto lock = lockWorkingFiles(folder);
     if (!lock)
         return folderBusy(folder);
-    const Result<QByteArray> bytes = readFileBytes(joinPath(folder, kPrintBufferName));
+    Result<QByteArray> bytes = readFileBytes(joinPath(folder, kPrintBufferName));
     if (!bytes.ok())
         return bytes.error();
-    return parseSheet(bytes.value());
+    return WrittenBuffer{std::move(bytes).value(), {}};
+}
+
+}  // namespace
+
+Result<ParsedSheet> readPrintBuffer(const QString& folder)
+{
+    const Result<WrittenBuffer> buffer = printBuffer(folder);
+    if (!buffer.ok())
+        return buffer.error();
+    return parseSheet(buffer.value().bytes);
+}
+
+Result<PrintBufferText> readPrintBufferText(const QString& folder)
+{
+    const Result<WrittenBuffer> buffer = printBuffer(folder);
+    if (!buffer.ok())
+        return buffer.error();
+    return PrintBufferText{decodeFileBytes(buffer.value().bytes).text, buffer.value().sourceName};
 }
 
 }  // namespace worksheet

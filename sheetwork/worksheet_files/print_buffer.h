@@ -30,11 +30,20 @@ inline constexpr std::chrono::milliseconds kFolderLockWait{30000};
                                                                      std::chrono::milliseconds wait = {});
 FileError folderBusy(const QString& folder);
 
-void rememberPrintBuffer(const QString& folder, const QByteArray& bytes);
+// sourceName: the data file the buffer was made from, for a window that
+// shows the buffer without having loaded it.
+void rememberPrintBuffer(const QString& folder, const QByteArray& bytes, const QString& sourceName);
 void forgetPrintBuffer(const QString& folder);
 
 // The sheet in the folder's print buffer: as this program wrote it last,
 // else as the file holds it.
 [[nodiscard]] Result<ParsedSheet> readPrintBuffer(const QString& folder);
+
+struct PrintBufferText {
+    QString text;
+    QString sourceName;  // empty when this program did not write the buffer
+};
+// The same buffer as text, with the data file it came from when known.
+[[nodiscard]] Result<PrintBufferText> readPrintBufferText(const QString& folder);
 
 }  // namespace worksheet

@@ -148,7 +148,7 @@ TEST_F(MenuWindowTest, EverythingStandsWhereTheTablesPutItAtFifteenTwipsAPixel)
     EXPECT_EQ(bar->geometry(), QRect(0, 464, 753, 33));
     auto* banner = window->findChild<QLabel*>(QStringLiteral("Label1"));
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->text(), QStringLiteral("menupad 1.03   Kazamori 4   "));
+    EXPECT_EQ(banner->text(), QStringLiteral("menupad " KIT_TEST_VERSION "   Kazamori 4   "));
     EXPECT_EQ(banner->pos(), QPoint(464, 468));
     EXPECT_EQ(banner->palette().color(QPalette::WindowText), QColor(192, 192, 255));
     EXPECT_FALSE(banner->autoFillBackground());

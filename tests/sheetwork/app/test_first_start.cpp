@@ -79,14 +79,14 @@ TEST_F(InstalledSheetwork, FirstStartCopiesTheWholeBankAndStartsInTheFirstGrade)
               QStringList{"見本"});
 }
 
-TEST_F(InstalledSheetwork, LaterStartsLeaveTheTeachersSheetsAlone)
+TEST_F(InstalledSheetwork, LaterStartsLeaveTheTeachersSheetsAloneAndStartAmongThem)
 {
     ASSERT_FALSE(prepareFirstStart(programDir(), home()).startFolder.isEmpty());
     ASSERT_TRUE(kit_test::writeBytes(samples() + "/1年/01.txt", "edited by the teacher\r\n"));
     QFile::remove(samples() + "/2年/01.txt");
 
     const FirstStart later = prepareFirstStart(programDir(), home());
-    EXPECT_TRUE(later.startFolder.isEmpty());
+    EXPECT_EQ(later.startFolder, home() + "/漢字テスト");
     EXPECT_TRUE(later.problem.isEmpty());
     EXPECT_EQ(readBytes(samples() + "/1年/01.txt"), QByteArray("edited by the teacher\r\n"));
     EXPECT_FALSE(QFileInfo::exists(samples() + "/2年/01.txt"));
@@ -104,9 +104,9 @@ TEST_F(InstalledSheetwork, AFileInTheWayIsReportedAndLeftAlone)
 TEST(FirstStart, AProgramWithoutInstalledSamplesStartsAsBefore)
 {
     QTemporaryDir root;
-    ASSERT_TRUE(QDir(root.path()).mkpath("build/sheetwork/app") && QDir(root.path()).mkpath("home"));
+    ASSERT_TRUE(QDir(root.path()).mkpath("build/sheetwork/app") && QDir(root.path()).mkpath("home/漢字テスト/見本"));
     const FirstStart start = prepareFirstStart(root.filePath("build/sheetwork/app"), root.filePath("home"));
     EXPECT_TRUE(start.startFolder.isEmpty());
     EXPECT_TRUE(start.problem.isEmpty());
-    EXPECT_TRUE(QDir(root.filePath("home")).isEmpty());
+    EXPECT_TRUE(QDir(root.filePath("home/漢字テスト/見本")).isEmpty());
 }

@@ -94,13 +94,46 @@ TEST_F(SheetworkProcessTest, ALockLeftByACrashDoesNotBlock)
     EXPECT_EQ(next->state(), QProcess::Running);
 }
 
+// Options of the command line without --print, from a shell with no display:
+// a usage error in Japanese before any window is tried.
+TEST(SheetworkWithoutDisplay, PrintOptionsWithoutPrintAreAUsageError)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath("out.pdf");
+    const QStringList cases[] = {
+        {"--pdf", pdf, "sheet.txt"},
+        {"--pdf=" + pdf, "sheet.txt"},
+        {"--paper", "B5", "--red"},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        environment.insert("HOME", folder.path());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral(SHEETWORK_EXECUTABLE), arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(err.contains("--print と一緒に")) << err.toStdString();
+        EXPECT_FALSE(err.contains("qt.qpa")) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
 TEST(SheetworkHelp, TheHtmlHelpLiesBesideTheBuiltProgram)
 {
     QFile page(QStringLiteral(SHEETWORK_HELP_PAGE));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(page.readAll());
     for (const QString& topic : {QStringLiteral("漢字データファイルの形"), QStringLiteral("印刷"),
-                                 QStringLiteral("並べ替え"), QStringLiteral("データ編集"), QStringLiteral("--print")})
+                                 QStringLiteral("並べ替え"), QStringLiteral("データ編集"), QStringLiteral("--print"),
+                                 QStringLiteral("Sheetwork Ver." KIT_TEST_VERSION "<")})
         EXPECT_TRUE(text.contains(topic)) << topic.toStdString();
 }
 

@@ -113,17 +113,40 @@ protected:
 
     QString path(const QString& name) const { return QDir(folder).filePath(name); }
 
+    // The texts 印刷 prints now.
+    QStringList printedTexts(DrillMain& window)
+    {
+        const std::size_t before = page.documents().size();
+        window.printCommand();
+        const std::vector<platform::PageDocument> all = page.documents();
+        QStringList texts;
+        for (const sheet_fixture::Placed& placed :
+             sheet_fixture::read(std::vector<platform::PageDocument>(all.begin() + qsizetype(before), all.end())).texts)
+            texts << placed.text;
+        return texts;
+    }
+
+    // Whether 印刷プレビュー opens its pages, without a message.
+    bool previewShown(DrillMain& window)
+    {
+        ModalCloser closer;
+        window.previewCommand();
+        return messages.shown.empty() && closer.seen.size() == 1;
+    }
+
     QTemporaryDir data;
     QString previousFolder;
     QString folder;
     int programEnds = 0;
 };
 
-void expectStartState(DrillMain& window, const QString& currentFolder)
+// Text1 and Text2 as in a folder without a print buffer unless given.
+void expectStartState(DrillMain& window, const QString& currentFolder, const QString& text1 = QStringLiteral("*.DAT"),
+                      const QString& text2 = {})
 {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Torimaru　Sheetwork"));
-    EXPECT_EQ(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("*.DAT"));
-    EXPECT_TRUE(window.findChild<QPlainTextEdit*>("Text2")->toPlainText().isEmpty());
+    EXPECT_EQ(window.findChild<QLineEdit*>("Text1")->text(), text1);
+    EXPECT_EQ(window.findChild<QPlainTextEdit*>("Text2")->toPlainText(), text2);
     EXPECT_EQ(window.dataFolder(), currentFolder);
     EXPECT_EQ(window.findChild<platform::FileListBox*>("File1")->path(), currentFolder);
     EXPECT_TRUE(window.selectedFileName().isEmpty());
@@ -778,6 +801,9 @@ QWidget* findVisible(const char* name)
 TEST_F(MainWindowTest, LeavingTheEditorWithBackRestartsAFreshMainWindowThroughMatsu)
 {
     ASSERT_TRUE(writeBytes(path("test01.dat"), dataFileBytes(worksheetLines(23))));
+    QStringList editorsSheet = worksheetLines(23);
+    editorsSheet[0] = QStringLiteral("編集画面で読んだシート");
+    ASSERT_TRUE(writeBytes(path("test02.dat"), dataFileBytes(editorsSheet)));
     auto* first = main_window::showMainWindow(services);
     QPointer<DrillMain> old(first);
     clickFile(*first, QStringLiteral("test01.dat"));
@@ -790,14 +816,17 @@ TEST_F(MainWindowTest, LeavingTheEditorWithBackRestartsAFreshMainWindowThroughMa
     first->fontCommand();
     ASSERT_FALSE(first->heldFontName().isEmpty());
 
-    // The editor's "戻る(&X)" is pressed as soon as it shows.
+    // In the editor a click loads test02.dat, then "戻る(&X)" is pressed.
     bool matsuSeen = false;
-    ModalCloser pressBack([](QWidget* editor) {
-        if (auto* back = editor->findChild<QAbstractButton*>("Command2"))
-            back->click();
-    });
-    first->dataEditorCommand();
-    ASSERT_EQ(pressBack.seen.value(0), QStringLiteral("hensyuu"));
+    {
+        ModalCloser pressBack([](QWidget* editor) {
+            clickFile(*editor, QStringLiteral("test02.dat"));
+            if (auto* back = editor->findChild<QAbstractButton*>("Command2"))
+                back->click();
+        });
+        first->dataEditorCommand();
+        ASSERT_EQ(pressBack.seen.value(0), QStringLiteral("hensyuu"));
+    }
     matsuSeen = findVisible("matsu") != nullptr;
     EXPECT_TRUE(matsuSeen);
 
@@ -805,10 +834,27 @@ TEST_F(MainWindowTest, LeavingTheEditorWithBackRestartsAFreshMainWindowThroughMa
     ASSERT_TRUE(kit_test::waitUntil([&] { return (fresh = findVisibleMainWindow(old.data())) != nullptr; }, 3000));
     ASSERT_TRUE(kit_test::waitUntil([&] { return old.isNull(); }, 1000));  // the old window is gone, not hidden
     EXPECT_EQ(findVisible("matsu"), nullptr);
-    expectStartState(*fresh, folder);
-    // The print buffer written before stays on disk.
-    EXPECT_TRUE(QFile::exists(path(worksheet::kPrintBufferName)));
+    // Afresh, but showing the sheet 印刷 prints: the one the editor loaded.
+    // The buffer holds the file's lines and one empty line.
+    expectStartState(*fresh, folder, QStringLiteral("test02.dat"), editorsSheet.join(QLatin1Char('\n')) + "\n\n");
+    const QStringList printed = printedTexts(*fresh);
+    EXPECT_TRUE(printed.contains(editorsSheet[0])) << printed.join(' ').toStdString();
+    EXPECT_FALSE(printed.contains(worksheetLines(1)[0]));
+    EXPECT_TRUE(previewShown(*fresh));
     delete fresh;
+}
+
+// A later start in a folder holding a print buffer (written by another run
+// of the program) shows it under its own name, and prints and previews it.
+TEST_F(MainWindowTest, AStartInAFolderHoldingAPrintBufferShowsWhatItPrints)
+{
+    QStringList sheet = worksheetLines(23);
+    sheet[0] = QStringLiteral("前に読み込んだシート");
+    ASSERT_TRUE(writeBytes(path(worksheet::kPrintBufferName), dataFileBytes(sheet) + "\r\n"));
+    auto window = makeWindow();
+    expectStartState(*window, folder, worksheet::kPrintBufferName, sheet.join(QLatin1Char('\n')) + "\n\n");
+    EXPECT_TRUE(printedTexts(*window).contains(sheet[0]));
+    EXPECT_TRUE(previewShown(*window));
 }
 
 TEST_F(MainWindowTest, PleaseWaitWindowLooksAsDesigned)

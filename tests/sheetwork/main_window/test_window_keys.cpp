@@ -2,6 +2,7 @@
 
 #include "platform/twips/twips.h"
 #include "sheetwork/main_window/drill_main.h"
+#include "sheetwork/ui/faces.h"
 #include "tests/support/recording_services.h"
 #include "tests/support/wait_until.h"
 
@@ -107,6 +108,67 @@ TEST_F(WindowKeysTest, ButtonsKeepTheirLettersAndUnclashedOnesStillPress)
     press(Qt::Key_Escape);
 }
 
+// The menu as it opens, then far wider: an item whose text is drawn whole
+// has the same pixels in both; a cut text ends in "…" in the first.
+QStringList itemsDrawnCut(QMenu* menu, QWidget* window)
+{
+    const auto drawn = [&] {
+        menu->popup(window->mapToGlobal(QPoint(0, 0)));
+        kit_test::waitUntil([&] { return menu->isVisible(); }, 2000);
+        const QImage image = menu->grab().toImage();
+        menu->hide();
+        return image;
+    };
+    const QImage asOpened = drawn();
+    const qreal ratio = asOpened.devicePixelRatio();
+    // The items' rectangles reach over the menu's right frame line: left out.
+    constexpr int frame = 2;
+    std::vector<QRect> items;
+    for (QAction* action : menu->actions()) {
+        const QRect r = menu->actionGeometry(action).adjusted(0, 0, -frame, 0);
+        items.emplace_back(QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio).toRect());
+    }
+    const int width = menu->minimumWidth();
+    menu->setMinimumWidth(asOpened.width() / ratio * 2);
+    const QImage wide = drawn();
+    menu->setMinimumWidth(width);
+
+    QStringList cut;
+    for (qsizetype i = 0; i < menu->actions().size(); ++i)
+        if (!menu->actions()[i]->isSeparator() && asOpened.copy(items[i]) != wide.copy(items[i]))
+            cut << menu->actions()[i]->text();
+    return cut;
+}
+
+// Every menu item and every button shows its whole text, in the faces the
+// program draws with and at the scale the test runs at (ctest runs it at
+// QT_SCALE_FACTOR 1 and 2).
+TEST(WindowTexts, NoMenuOrButtonTextIsCut)
+{
+    sheetwork_ui::installApplicationFont();
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString previousFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(data.path()));
+    kit_test::RecordingServices fakes;
+    const auto window = std::make_unique<DrillMain>(fakes.services);
+    window->show();
+    QDir::setCurrent(previousFolder);
+
+    for (const char* name : {"fairume", "henme", "DRILLme"}) {
+        SCOPED_TRACE(name);
+        QMenu* menu = window->findChild<QMenu*>(QString::fromLatin1(name));
+        ASSERT_NE(menu, nullptr);
+        const QStringList cut = itemsDrawnCut(menu, window.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    }
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || !button->isVisible())
+            continue;
+        EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+    }
+}
+
 // The grade check's data asks to be credited where the program names itself.
 TEST_F(WindowKeysTest, AboutBoxCreditsTheKanjiGradeData)
 {
@@ -122,6 +184,28 @@ TEST_F(WindowKeysTest, AboutBoxCreditsTheKanjiGradeData)
     window->aboutCommand();
     EXPECT_TRUE(credit.contains(QStringLiteral("EDRDG"))) << credit.toStdString();
     EXPECT_TRUE(credit.contains(QStringLiteral("CC BY-SA 4.0"))) << credit.toStdString();
+}
+
+// The About box shows the kit's one version, whole, beside the program's name.
+TEST_F(WindowKeysTest, AboutBoxShowsTheKitsVersion)
+{
+    QString version;
+    bool clearOfTheName = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            const QLabel* name = about->findChild<QLabel*>(QStringLiteral("Label1"));
+            const QLabel* label = about->findChild<QLabel*>(QStringLiteral("Label2"));
+            if (name && label) {
+                version = label->text();
+                clearOfTheName = !label->geometry().intersects(name->geometry())
+                    && label->geometry().right() < about->width() - platform::px(240);
+            }
+            about->close();
+        }
+    });
+    window->aboutCommand();
+    EXPECT_EQ(version, QStringLiteral("Ver." KIT_TEST_VERSION));
+    EXPECT_TRUE(clearOfTheName);
 }
 
 // The kit's licence is named in the About box on a line of its own, whole

@@ -312,7 +312,7 @@ TEST_F(PreviewWindowTest, PagesZoomWarningsAndThePrintButton)
     EXPECT_GT(filled, 0.9);
     EXPECT_LE(filled, 1.0);
     EXPECT_EQ(pageNumbers, QStringLiteral("2 / 2 ページ"));
-    EXPECT_EQ(warnings, QStringLiteral("1行目が名前の欄に重なります。"));
+    EXPECT_EQ(warnings, QStringLiteral("1行目を詰めて印刷します。"));
     EXPECT_GT(fitWidth, fitPage);
     EXPECT_NEAR(actual, window.logicalDpiX() / 25.4, 1e-9);
     // The print button ran the ordinary print command: its dialog, then the

@@ -44,7 +44,8 @@ TEST(SheetWarnings, LongTextsAgainstTheRoomOfTheirPlace)
     // Room in em: heading line 1 (79 - 18) mm at 16 pt = 10.8; line 2 at
     // 12 pt = 14.4; line 3 (160 - 15) mm = 34.2; a question (110 - 19) mm
     // = 21.5; layout 1's answer (160 - 120) mm = 9.4; layout 2's answer
-    // 30 mm at 9 pt = 9.4, its fifth (160 - 135) mm = 7.9.
+    // 30 mm at 9 pt = 9.4, its fifth (160 - 135) mm = 7.9. A longer text is
+    // set closer, down to half: twice the room less a quarter em still fits.
     struct Case {
         const char* what;
         int layout;
@@ -56,21 +57,32 @@ TEST(SheetWarnings, LongTextsAgainstTheRoomOfTheirPlace)
     };
     const Case cases[] = {
         {"heading 1 fits", 0, true, 1, kanji(10), nullptr, 0},
-        {"heading 1 into the name box", 0, true, 1, kanji(11), "1行目が名前の欄に重なります", 0},
-        {"half-width counts half", 0, true, 1, QString(21, QLatin1Char('A')), nullptr, 0},
-        {"half-width too", 0, true, 1, QString(22, QLatin1Char('A')), "1行目が名前の欄に重なります", 0},
-        {"heading 2", 1, false, 2, kanji(15), "2行目が名前の欄に重なります", 0},
+        {"heading 1 set closer", 0, true, 1, kanji(11), "1行目を詰めて印刷します", 0},
+        {"heading 1 set closer, at most", 0, true, 1, kanji(21), "1行目を詰めて印刷します", 0},
+        {"heading 1 into the name box", 0, true, 1, kanji(22), "1行目が名前の欄に重なります（詰めても収まりません）",
+         0},
+        {"half-width is narrower", 0, true, 1, QString(10, QLatin1Char('A')), nullptr, 0},
+        {"heading 2", 1, false, 2, kanji(15), "2行目を詰めて印刷します", 0},
         {"heading 3 fits", 0, true, 3, kanji(34), nullptr, 0},
-        {"heading 3 beyond the frame", 0, true, 3, kanji(35), "3行目が用紙の枠からはみ出します", 0},
+        {"heading 3 set closer", 0, true, 3, kanji(35), "3行目を詰めて印刷します", 0},
+        {"heading 3 beyond the frame", 0, true, 3, kanji(70), "3行目が用紙の枠からはみ出します（詰めても収まりません）",
+         0},
         {"question fits", 0, true, 4, kanji(21), nullptr, 0},
-        {"question over its number box", 0, true, 4, kanji(22), "問題1が番号の欄に重なります", 0},
-        {"question 10, layout 2", 1, true, 13, kanji(22), "問題10が番号の欄に重なります", 0},
+        {"question set closer", 0, true, 4, kanji(22), "問題1を詰めて印刷します", 0},
+        {"question over its number box", 0, true, 4, kanji(44), "問題1が番号の欄に重なります（詰めても収まりません）",
+         0},
+        {"question 10, layout 2", 1, true, 13, kanji(22), "問題10を詰めて印刷します", 0},
         {"answer fits its box", 0, true, 14, kanji(9), nullptr, 1},
-        {"answer out of its box, on the answer sheet", 0, true, 16, kanji(10), "解答3が解答の欄からはみ出します", 1},
+        {"answer set closer, on the answer sheet", 0, true, 16, kanji(12), "解答3を詰めて印刷します", 1},
+        {"answer out of its box", 0, true, 16, kanji(19), "解答3が解答の欄からはみ出します（詰めても収まりません）", 1},
         {"no answers printed, no warning", 0, false, 16, kanji(30), nullptr, 0},
-        {"strip answer into the next", 1, true, 14, kanji(10), "解答1が次の解答に重なります", 0},
+        {"strip answer set closer", 1, true, 14, kanji(12), "解答1を詰めて印刷します", 0},
+        {"strip answer into the next", 1, true, 14, kanji(19), "解答1が次の解答に重なります（詰めても収まりません）",
+         0},
         {"strip answer 5 fits", 1, true, 18, kanji(7), nullptr, 0},
-        {"strip answer 5 beyond the frame", 1, true, 18, kanji(8), "解答5が用紙の枠からはみ出します", 0},
+        {"strip answer 5 set closer", 1, true, 18, kanji(8), "解答5を詰めて印刷します", 0},
+        {"strip answer 5 beyond the frame", 1, true, 18, kanji(16),
+         "解答5が用紙の枠からはみ出します（詰めても収まりません）", 0},
         {"strip without answers", 1, false, 14, kanji(30), nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -88,17 +100,18 @@ TEST(SheetWarnings, LongTextsAgainstTheRoomOfTheirPlace)
     }
 }
 
-// The mark covers the part beyond the room, scaled with the paper.
+// The mark covers the part beyond the room, set at half, scaled with the
+// paper; a line set closer is marked over its room.
 TEST(SheetWarnings, MarkLiesBeyondTheRoomOnTheScaledSheet)
 {
-    const QStringList lines = sheetWith(1, kanji(12));  // 12 em at 16 pt
+    const QStringList lines = sheetWith(1, kanji(30));  // 30 em at 16 pt, 15 em at half
     const std::vector<SheetWarning> b5 = warningsFor(lines, settingsFor(0, false));
     const std::vector<SheetWarning> a4 = warningsFor(lines, settingsFor(0, false, false));
     ASSERT_EQ(b5.size(), 1u);
     ASSERT_EQ(a4.size(), 1u);
     const double em = 16 * 25.4 / 72;
     EXPECT_NEAR(b5[0].markMm.left(), 79, 1e-6);
-    EXPECT_NEAR(b5[0].markMm.right(), 18 + 12 * em, 1e-6);
+    EXPECT_NEAR(b5[0].markMm.right(), 18 + 15 * em, 0.01);
     EXPECT_NEAR(b5[0].markMm.top(), 17, 1e-6);
     EXPECT_NEAR(b5[0].markMm.height(), em, 1e-6);
     EXPECT_NEAR(a4[0].markMm.left(), 79 * 1.17, 1e-6);
@@ -157,8 +170,7 @@ TEST(SheetWarnings, OneLineListsThemAllAndShortBuffersAreLeftToThePrintJob)
     QStringList lines = sheetWith(1, kanji(11));
     lines[4] = kanji(25);
     const std::vector<SheetWarning> warnings = warningsFor(lines, settingsFor(0, true));
-    EXPECT_EQ(preview::warningLine(warnings),
-              QStringLiteral("1行目が名前の欄に重なります。問題2が番号の欄に重なります。"));
+    EXPECT_EQ(preview::warningLine(warnings), QStringLiteral("1行目を詰めて印刷します。問題2を詰めて印刷します。"));
     EXPECT_TRUE(preview::warningLine({}).isEmpty());
     EXPECT_EQ(warningsFor(lines.mid(0, 3), settingsFor(0, true)).size(), 1u);
 }

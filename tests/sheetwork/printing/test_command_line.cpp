@@ -179,6 +179,7 @@ TEST(CommandLine, WrongCommandLinesAndHelp)
         {{"--print", "--layout", "3", file}, "用紙枠"},
         {{"--print"}, "ファイルを指定"},
         {{"--print", "--colour", file}, "知らないオプション"},
+        {{"--pdf", folder.path() + "/out.pdf", file}, "--print と一緒に"},
     };
     for (const Case& c : cases) {
         const Outcome run = runCli(c.arguments);
@@ -192,6 +193,15 @@ TEST(CommandLine, WrongCommandLinesAndHelp)
          {"--print", "--pdf", "--paper", "--layout", "--no-answers", "--red", "--face", "--shuffle"})
         EXPECT_TRUE(help.out.contains(option)) << option;
     EXPECT_TRUE(help.out.contains("使い方"));
+
+    // The default face by its Windows name and by the installed family fontconfig lists.
+    const QRegularExpressionMatch named =
+        QRegularExpression(QStringLiteral("@ＭＳ 明朝、この計算機では @([^\\n]+) で印刷します")).match(help.out);
+    ASSERT_TRUE(named.hasMatch()) << help.out.toStdString();
+    const QStringList installed =
+        QString::fromUtf8(readback::run("fc-list", {"--format", "%{family}\\n"})).split(QRegularExpression("[,\\n]"));
+    EXPECT_TRUE(installed.contains(named.captured(1))) << named.captured(1).toStdString();
+    EXPECT_TRUE(named.captured(1).contains("Mincho")) << named.captured(1).toStdString();
 }
 
 TEST(CommandLine, FaceAndShuffle)
@@ -390,6 +400,25 @@ TEST(CommandLine, ASheetOf22LinesPrintsAndWarnsOfTheBlankAnswer)
     const Outcome quiet = runCli({"--print", "--pdf", pdf, "--no-answers", file});
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, QString());
+}
+
+// Lines longer than their place print set closer, and the run says which;
+// one too long even then prints all the same, named as still running over.
+TEST(CommandLine, LongLinesPrintSetCloserAndTheRunSaysWhich)
+{
+    sheet_fixture::DataFolder folder;
+    QStringList sheet = sheet_fixture::sampleSheet();
+    sheet[3] = QString(30, QChar(0x6f22));  // question 1: 30 em where 21.5 fit
+    sheet[13] = QString(25, QChar(0x5ddd));  // answer 1: 25 em where 9.4 fit
+    folder.writeDataFile("long.txt", sheet);
+    const QString file = folder.path() + "/long.txt";
+    const QString pdf = folder.path() + "/out.pdf";
+    const Outcome run = runCli({"--print", "--pdf", pdf, file});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              "sheetwork: " + file + QStringLiteral(": 問題1を詰めて印刷します。\n") + "sheetwork: " + file
+                  + QStringLiteral(": 解答1が解答の欄からはみ出します（詰めても収まりません）。\n"));
+    EXPECT_TRUE(printedWords(pdf).contains("2:" + sheet[13])) << "nothing of the answer is dropped";
 }
 
 // A file whose name begins with "-" is taken for options; when such an

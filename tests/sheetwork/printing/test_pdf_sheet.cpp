@@ -8,6 +8,8 @@
 #include "tests/support/pdf_readback.h"
 #include "tests/support/sheet_fixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr double kA4 = 1.17;
@@ -73,6 +75,33 @@ void expectRules(const QString& pdf, const std::vector<RuleAt>& expected)
     }
 }
 
+// Every word pdftotext -bbox finds, with its extent along x, in millimetres.
+struct WordBox {
+    int page;
+    double left, right, top;
+    QString text;
+};
+
+std::vector<WordBox> wordBoxes(const QString& pdf)
+{
+    const QString xml = QString::fromUtf8(readback::run("pdftotext", {"-bbox", pdf, "-"}));
+    const QRegularExpression tag(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    std::vector<WordBox> boxes;
+    int page = 0;
+    constexpr double kMmPerPoint = 25.4 / 72;
+    for (auto match = tag.globalMatch(xml); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        boxes.push_back({page, m.captured(1).toDouble() * kMmPerPoint, m.captured(3).toDouble() * kMmPerPoint,
+                         m.captured(2).toDouble() * kMmPerPoint, m.captured(4)});
+    }
+    return boxes;
+}
+
 }  // namespace
 
 TEST(PdfSheet, Layout1QuestionSheetAndAnswerSheet)
@@ -131,4 +160,52 @@ TEST(PdfSheet, Layout2WithAnswerStrip)
                     {1, 130, 130, 201},  // answer box 10, bottom edge
                     {1, 20, 40, 215},  // the dotted rule
                 });
+}
+
+// A question, a heading and answers longer than their places are set closer
+// to end inside them (before the number box, in the answer box, before the
+// next answer of the strip or its rule's end), every character still there;
+// a line that fits keeps one em per character.
+TEST(PdfSheet, LongLinesEndInsideTheirPlaces)
+{
+    QStringList sheet = sheet_fixture::sampleSheet();
+    sheet[0] = QString(14, QChar(0x6f22));  // 漢 × 14 at 16 pt: 79 mm of room holds 10.8
+    sheet[5] = QStringLiteral("かわのながれがとてもはやくてあぶないのでちかづかないようにしましょう");  // 33
+    sheet[15] = QString(12, QChar(0x5ddd));  // answer 3: 川 × 12
+    sheet[17] = QString(12, QChar(0x6797));  // answer 5, the strip's last column: 林 × 12
+    sheet[4] = QStringLiteral("山川山川山");  // question 2 fits
+    sheet_fixture::DataFolder folder;
+    folder.load("long.dat", sheet);
+    struct Case {
+        int layout, page, dataLine;
+        double x, endX;  // base mm: where the line begins and its place ends
+    };
+    const Case cases[] = {
+        {0, 1, 1, 18, 79}, {0, 1, 6, 19, 110}, {0, 2, 16, 120, 160}, {0, 2, 18, 120, 160},
+        {1, 1, 1, 18, 79}, {1, 1, 6, 19, 110}, {1, 1, 16, 75, 105},  {1, 1, 18, 135, 160},
+    };
+    std::vector<WordBox> printed[2];
+    for (int layout : {0, 1}) {
+        const QString pdf = folder.path() + QStringLiteral("/long%1.pdf").arg(layout);
+        ASSERT_EQ(printSheet(folder, pdf, layout), QString());
+        printed[layout] = wordBoxes(pdf);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layout " << c.layout + 1 << ", data line " << c.dataLine);
+        const QString text = sheet[c.dataLine - 1];
+        const auto found = std::find_if(printed[c.layout].begin(), printed[c.layout].end(),
+                                        [&](const WordBox& w) { return w.page == c.page && w.text == text; });
+        ASSERT_NE(found, printed[c.layout].end()) << "not read back whole";
+        EXPECT_NEAR(found->left, c.x * kA4, kTolerance);
+        EXPECT_LT(found->right, c.endX * kA4);
+        EXPECT_GT(found->right - found->left, (c.endX - c.x) * kA4 * 0.8) << "set closer than it needs";
+    }
+    // Question 2 fits: as before, one em of 12 pt per character.
+    for (const std::vector<WordBox>& words : printed) {
+        const auto question2 = std::find_if(words.begin(), words.end(),
+                                            [&](const WordBox& w) { return w.page == 1 && w.text == sheet[4]; });
+        ASSERT_NE(question2, words.end());
+        EXPECT_NEAR(question2->left, 19 * kA4, kTolerance);
+        EXPECT_NEAR(question2->right - question2->left, 5 * 12 * kA4 * 25.4 / 72, kTolerance);
+    }
 }

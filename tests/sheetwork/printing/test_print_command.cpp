@@ -327,6 +327,23 @@ TEST(FontCommand, CopiesTheChoiceAndCancelChangesNothing)
     EXPECT_EQ(dialog.shownFlags, (std::vector<int>{2, 2}));
 }
 
+// The dialog opens on the face the next print would use: the default before
+// any choice and once the printer's face was changed behind the window's
+// back, the held choice while the printer still holds it.
+TEST(FontCommand, OpensTheDialogOnTheFaceInForce)
+{
+    platform::TextStyle font;
+    platform::RecordingFontDialog dialog;
+    dialog.answers = {platform::FontChoice{"@IPAex明朝"}, std::nullopt, std::nullopt};
+    const auto held = printing::runFontCommand(font, dialog, nullptr);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(printing::runFontCommand(font, dialog, nullptr, held->faceName));
+    font.faceName = "@IPAexGothic";
+    EXPECT_FALSE(printing::runFontCommand(font, dialog, nullptr, held->faceName));
+    EXPECT_EQ(dialog.openedOn,
+              (std::vector<QString>{platform::kDefaultVerticalFace, "@IPAex明朝", platform::kDefaultVerticalFace}));
+}
+
 TEST(FontCommand, ChosenFaceIsUsedByTheNextJob)
 {
     DataFolder folder;

@@ -168,7 +168,7 @@ TEST(QtFontDialog, ReturnsThePickedFaceWithoutEffectsAndNothingOnCancel)
         picked = vertical.last()->text();
         shown.accept();
     });
-    const auto choice = dialog.show(nullptr, platform::kFontDialogFlags);
+    const auto choice = dialog.show(nullptr, platform::kFontDialogFlags, platform::kDefaultVerticalFace);
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->faceName, picked);
     EXPECT_FALSE(choice->strikethru);
@@ -176,7 +176,37 @@ TEST(QtFontDialog, ReturnsThePickedFaceWithoutEffectsAndNothingOnCancel)
     EXPECT_EQ(choice->colour, qRgb(0, 0, 0));
 
     whenDialogShows([](QDialog& shown) { shown.reject(); });
-    EXPECT_FALSE(dialog.show(nullptr, platform::kFontDialogFlags));
+    EXPECT_FALSE(dialog.show(nullptr, platform::kFontDialogFlags, platform::kDefaultVerticalFace));
+}
+
+// The dialog opens on the installed face the next print uses, so OK keeps
+// it: the Windows name by the Mincho that stands for it, a face by either
+// of its names. Before, it opened on the first vertical face (a Gothic).
+TEST(QtFontDialog, OpensOnTheFaceInForce)
+{
+    const QString mincho = QFontDatabase::hasFamily("BIZ UDMincho") ? "BIZ UDMincho" : "IPAexMincho";
+    ASSERT_TRUE(QFontDatabase::hasFamily(mincho));
+    struct Case {
+        QString inForce, listed;
+    };
+    const Case cases[] = {
+        {platform::kDefaultVerticalFace, '@' + mincho},
+        {"@IPAex明朝", "@IPAexMincho"},
+        {"IPAexGothic", "IPAexGothic"},
+    };
+    platform::QtFontDialog dialog;
+    for (const Case& c : cases) {
+        QString current;
+        whenDialogShows([&](QDialog& shown) {
+            if (auto* faces = shown.findChild<QListWidget*>("faces"); faces && faces->currentItem())
+                current = faces->currentItem()->text();
+            shown.accept();
+        });
+        const auto choice = dialog.show(nullptr, platform::kFontDialogFlags, c.inForce);
+        EXPECT_EQ(current, c.listed) << c.inForce.toStdString();
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->faceName, c.listed);
+    }
 }
 
 TEST(CupsQueue, Layout1WithAnswersGivesTwoCompletedJobs)

@@ -280,7 +280,7 @@ TEST(ReadingPrint, AQuestionThatCannotBeTurnedIsNamedAndPrintsAsWritten)
     ASSERT_EQ(run.exitCode, 0) << utf8(run.err);
     EXPECT_EQ(
         utf8(run.err),
-        utf8(QStringLiteral("sheetwork: %1: 問題2は読みのテストにできません：カタカナがありません\n").arg(sheet)));
+        utf8(QStringLiteral("sheetwork: %1: 問題2は読みのテストにできません：カタカナがありません。\n").arg(sheet)));
     const auto words = readback::words(pdf);
     EXPECT_EQ(utf8(readback::lineAt(words, 1, 19 * kA4, 48 * kA4, 110 * kA4).value_or("(none)")), "水をのむ。");
     EXPECT_EQ(utf8(readback::lineAt(words, 1, 19 * kA4, 67 * kA4, 110 * kA4).value_or("(none)")), "山にのぼる。");

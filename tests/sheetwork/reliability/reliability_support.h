@@ -23,12 +23,13 @@ namespace reliability {
 using kit_test::readBytes;
 using kit_test::writeBytes;
 
-// A 23-line sheet of about 600 bytes, as teachers write them.
+// A 23-line sheet of about 600 bytes, as teachers write them, every line
+// within its place (the runs say nothing on stderr).
 inline QStringList sheetLines(const QString& heading)
 {
     QStringList lines{heading, QStringLiteral("　　年　　組　　番"), QStringLiteral("名前（　　　　　　　　）")};
     for (int k = 1; k <= 10; ++k)
-        lines << QStringLiteral("問題%1　山道をのぼって、（ちょうじょう）をめざす。").arg(k);
+        lines << QStringLiteral("問題%1　山道をのぼって（ちょうじょう）へ。").arg(k);
     for (int k = 1; k <= 10; ++k)
         lines << QStringLiteral("答%1　頂上").arg(k);
     return lines;
