@@ -6,9 +6,12 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QXmlStreamReader>
 
 #include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace kanji_grades {
 
@@ -19,32 +22,94 @@ constexpr int kLastGrade = 6;
 const QString kCacheName = QStringLiteral("kanji-grades.txt");
 const QString kCacheFormat = QStringLiteral("kanji-grades 1");
 
-// The whole gzip file inflated; empty on any failure.
-QByteArray gunzip(const QString& path)
+// KANJIDIC2 is read by a walk over its tags rather than a full XML parse:
+// 13,000 characters take ~500 ms through QXmlStreamReader, which the window
+// waits for at the first grade check, and only <literal> and <grade> matter.
+
+bool endsName(char c)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray compressed = file.readAll();
-    z_stream stream{};
-    // 16 + MAX_WBITS: a gzip header, not a bare zlib one.
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
-        return {};
-    QByteArray inflated;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    char chunk[64 * 1024];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END)
-            break;
-        inflated.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || c == '/';
+}
+
+std::string_view elementName(std::string_view afterBracket)
+{
+    size_t length = 0;
+    while (length < afterBracket.size() && !endsName(afterBracket[length]))
+        ++length;
+    return afterBracket.substr(0, length);
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Just past the markup that starts with the '<' at `at`; npos when it never
+// ends. A comment may hold '>' and a quoted attribute value too.
+size_t markupEnd(std::string_view text, size_t at)
+{
+    const auto pastEnd = [&](std::string_view close, size_t from) {
+        const size_t found = text.find(close, from);
+        return found == std::string_view::npos ? found : found + close.size();
+    };
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("<!--"))
+        return pastEnd("-->", at + 4);
+    if (rest.starts_with("<![CDATA["))
+        return pastEnd("]]>", at + 9);
+    if (rest.starts_with("<!DOCTYPE")) {
+        // The declarations of its internal subset are walked as markup of their own.
+        const size_t found = text.find_first_of("[>", at);
+        return found == std::string_view::npos ? found : found + 1;
     }
-    inflateEnd(&stream);
-    return status == Z_STREAM_END ? inflated : QByteArray();
+    char quote = 0;
+    for (size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The text of an element that holds only text, from just past its start tag.
+std::string_view textAt(std::string_view text, size_t at)
+{
+    const size_t next = text.find('<', at);
+    return trimmed(text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+}
+
+void addGrade(GradeTable& table, std::string_view literal, std::string_view gradeText)
+{
+    int grade = 0;
+    const auto [last, error] = std::from_chars(gradeText.data(), gradeText.data() + gradeText.size(), grade);
+    if (error != std::errc() || last != gradeText.data() + gradeText.size())
+        return;
+    if (grade < kFirstGrade || grade > kLastGrade)
+        return;
+    const QList<uint> codePoints = QString::fromUtf8(literal.data(), static_cast<qsizetype>(literal.size())).toUcs4();
+    if (codePoints.size() == 1)
+        table.add(codePoints.front(), grade);
+}
+
+// The inflated size a gzip file states in its last four bytes (modulo 4 GiB).
+qsizetype statedInflatedSize(const QByteArray& compressed)
+{
+    if (compressed.size() < 4)
+        return 0;
+    const auto byte = [&](qsizetype i) { return static_cast<quint32>(static_cast<unsigned char>(compressed[i])); };
+    const qsizetype end = compressed.size();
+    return static_cast<qsizetype>(byte(end - 4) | byte(end - 3) << 8 | byte(end - 2) << 16 | byte(end - 1) << 24);
 }
 
 // What the cache was made from: the data file's size and time.
@@ -108,32 +173,77 @@ int GradeTable::gradeOf(char32_t kanji) const
     return found == grades_.end() ? 0 : found->second;
 }
 
-std::optional<GradeTable> readKanjidic(const QString& gzPath)
+QByteArray inflateGzipFile(const QString& path)
 {
-    const QByteArray xml = gunzip(gzPath);
-    if (xml.isEmpty())
-        return std::nullopt;
-    GradeTable table;
-    QXmlStreamReader reader(xml);
-    QString literal;
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const auto name = reader.name();
-        if (name == QLatin1String("character")) {
-            literal.clear();
-        } else if (name == QLatin1String("literal")) {
-            literal = reader.readElementText();
-        } else if (name == QLatin1String("grade")) {
-            const int grade = reader.readElementText().toInt();
-            const QList<uint> codePoints = literal.toUcs4();
-            if (grade >= kFirstGrade && grade <= kLastGrade && codePoints.size() == 1)
-                table.add(codePoints.front(), grade);
-        }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray compressed = file.readAll();
+    z_stream stream{};
+    // 16 + MAX_WBITS: a gzip header, not a bare zlib one.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    // Inflated in place into a buffer of the size the trailer gives, grown
+    // only when the trailer is wrong: the file inflates to 15 MB.
+    QByteArray inflated(std::max<qsizetype>(statedInflatedSize(compressed), 64 * 1024), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.total_out == static_cast<uLong>(inflated.size()))
+            inflated.resize(inflated.size() * 2);
+        stream.next_out = reinterpret_cast<Bytef*>(inflated.data()) + stream.total_out;
+        stream.avail_out = static_cast<uInt>(inflated.size() - static_cast<qsizetype>(stream.total_out));
+        status = inflate(&stream, Z_NO_FLUSH);
     }
-    if (reader.hasError() || table.grades().empty())
+    inflated.resize(static_cast<qsizetype>(stream.total_out));
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? inflated : QByteArray();
+}
+
+std::optional<GradeTable> gradesFromXml(QByteArrayView xml)
+{
+    const std::string_view text(xml.data(), static_cast<size_t>(xml.size()));
+    if (const size_t lastOpen = text.rfind('<');
+        lastOpen != std::string_view::npos && text.find('>', lastOpen) == std::string_view::npos)
+        return std::nullopt;  // cut off in the middle of a tag
+    GradeTable table;
+    std::string_view literal;  // of the <character> being read; empty outside one
+    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
+        const std::string_view rest = text.substr(at + 1);
+        const bool markup = rest.starts_with('!') || rest.starts_with('?');
+        const bool closing = rest.starts_with('/');
+        const std::string_view name = markup ? std::string_view() : elementName(rest.substr(closing ? 1 : 0));
+        if (!markup && name != "character" && name != "literal" && name != "grade") {
+            // '<' never stands inside a tag, so the next one starts the next markup.
+            ++at;
+            continue;
+        }
+        const size_t end = markupEnd(text, at);
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        const bool empty = text[end - 2] == '/';
+        at = end;
+        if (name == "character")
+            literal = {};
+        else if (markup || closing || empty)
+            continue;
+        else if (name == "literal")
+            literal = textAt(text, at);
+        else
+            addGrade(table, literal, textAt(text, at));
+    }
+    if (table.grades().empty())
         return std::nullopt;
     return table;
+}
+
+std::optional<GradeTable> readKanjidic(const QString& gzPath)
+{
+    const QByteArray xml = inflateGzipFile(gzPath);
+    if (xml.isEmpty())
+        return std::nullopt;
+    return gradesFromXml(xml);
 }
 
 std::optional<GradeTable> loadGradeTable(const QString& gzPath, const QString& cacheFolder)

@@ -5,6 +5,8 @@
 // its <grade> field, 1 to 6 for the kanji of elementary school. The table
 // is read once and cached in the user's cache folder.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -31,6 +33,13 @@ private:
 // Reads the gzip-compressed KANJIDIC2 XML. Empty when the file is missing
 // or unreadable.
 std::optional<GradeTable> readKanjidic(const QString& gzPath);
+
+// The whole gzip file inflated; empty on any failure.
+QByteArray inflateGzipFile(const QString& gzPath);
+
+// The grades 1 to 6 of the KANJIDIC2 XML: each <character>'s <literal> with
+// its <grade>. Empty when no character has such a grade or a tag is cut off.
+std::optional<GradeTable> gradesFromXml(QByteArrayView xml);
 
 // The table from the cache when it was made from this very file (same size
 // and time), else from the file, then cached. Empty without the file.

@@ -4,6 +4,7 @@
 #include "sheetwork/editor/grade_marks.h"
 #include "sheetwork/kanji_grades/grade_table.h"
 #include "tests/support/grade_count.h"
+#include "tests/support/kanjidic_xml_parse.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -61,6 +62,73 @@ TEST(KanjiGrades, KanjidicMatchesThe2020Table)
         EXPECT_EQ(table.gradeOf(kanji), 4) << QString::fromUcs4(&kanji, 1).toStdString();
     EXPECT_EQ(table.gradeOf(U'一'), 1);
     EXPECT_EQ(table.gradeOf(U'亜'), 0);  // a secondary-school kanji
+}
+
+// The program reads the grades by a walk over the tags; a full XML parse of
+// the same installed file is the truth it must equal, entry for entry.
+TEST(KanjiGrades, TagWalkEqualsFullXmlParse)
+{
+    const QByteArray xml = kanji_grades::inflateGzipFile(kanji_grades::kKanjidicPath);
+    ASSERT_FALSE(xml.isEmpty()) << "kanjidic-xml is not installed";
+    const std::optional<GradeTable> parsed = kit_test::gradesByXmlParse(xml);
+    ASSERT_TRUE(parsed.has_value());
+    const std::optional<GradeTable> walked = kanji_grades::gradesFromXml(xml);
+    ASSERT_TRUE(walked.has_value());
+    EXPECT_EQ(walked->grades(), parsed->grades());
+    EXPECT_EQ(realTable().grades(), parsed->grades());
+}
+
+// Shapes the installed file has or may come to have: a DTD that declares the
+// elements, comments holding tags, attributes (one with '>' in its value),
+// whitespace and newlines inside tags and text, grades outside 1 to 6, a
+// character without a grade beside one without a literal, a literal outside
+// the Basic Multilingual Plane.
+TEST(KanjiGrades, TagWalkReadsTrickyShapes)
+{
+    const QByteArray xml = QByteArrayLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE kanjidic2 [
+<!-- <character><literal>偽</literal><grade>1</grade></character> -->
+<!ELEMENT literal (#PCDATA)>
+<!ELEMENT grade (#PCDATA)>
+<!ATTLIST character id CDATA #IMPLIED>
+]>
+<kanjidic2>
+<header><file_version>4</file_version></header>
+<character id="1"><literal lang='ja' note="a>b">山</literal><misc><grade kind="kyoiku">1</grade></misc></character>
+<character>
+  <literal
+  >
+    川
+  </literal>
+  <misc><grade>
+    3
+  </grade></misc>
+</character>
+<!-- a retired entry: <character><literal>旧</literal><grade>2</grade></character> -->
+<character><literal>𠮟</literal><misc><grade>6</grade></misc></character>
+<character><literal>亜</literal><misc><grade>8</grade></misc></character>
+<character><literal>唖</literal><misc><grade>9</grade></misc></character>
+<character><literal>蔭</literal><misc><grade>10</grade></misc></character>
+<character><literal>一</literal><misc><grade>12</grade></misc></character>
+<character><literal>二</literal><misc><grade/></misc></character>
+<character><literal>花</literal><misc><freq>100</freq></misc></character>
+<character><misc><grade>2</grade></misc></character>
+<character><literal>丸</literal><misc><grade>2</grade></misc></character>
+</kanjidic2>
+)");
+    const std::unordered_map<char32_t, int> expected = {{U'山', 1}, {U'川', 3}, {U'𠮟', 6}, {U'丸', 2}};
+    const std::optional<GradeTable> parsed = kit_test::gradesByXmlParse(xml);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->grades(), expected);
+    const std::optional<GradeTable> walked = kanji_grades::gradesFromXml(xml);
+    ASSERT_TRUE(walked.has_value());
+    EXPECT_EQ(walked->grades(), expected);
+
+    // A tag cut off, or nothing taught in grades 1 to 6: no table.
+    EXPECT_FALSE(kanji_grades::gradesFromXml(xml.left(xml.indexOf("<literal>丸") + 4)).has_value());
+    EXPECT_FALSE(kanji_grades::gradesFromXml("<kanjidic2><character><literal>亜</literal><grade>8</grade>"
+                                             "</character></kanjidic2>")
+                     .has_value());
 }
 
 // The cache is used only when it was made from the same data file, and a
