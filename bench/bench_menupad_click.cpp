@@ -1,17 +1,17 @@
 // A click on a menupad button to the workbook's window painted on the X
 // display, against the real LibreOffice with a profile of the bench's own:
-// the menu window and the launch of the program, the office's own window
-// polled on screen (mapped, and its pixels no longer one flat colour), not
-// the launch's return. Run under `xvfb-run -a -s "-screen 0 1280x1024x24"`.
-// Prints medians of BENCH_ROUNDS (default 5) with the load average; never
-// passes or fails.
+// the menu window and the launch of the program, the office's window polled
+// on screen (mapped, on top of the other office windows, its pixels no
+// longer one flat colour), not the launch's return. Run it through
+// bench_menupad_click.sh (Xvfb with a window manager). Prints medians of
+// BENCH_ROUNDS (default 5) with the load average; never passes or fails.
 //
-// Cases: cold without preparing (the office starts on the click, as before
-// the menu started it ahead); the first click after the menu has been open
-// 5 s (the office started as the menu was shown); warm, a workbook not yet
-// open; warm, a workbook open already (its window comes to the top); and
-// the same warm open through the spreadsheet interface directly, without the
-// window, the office's own time.
+// Cases: cold (the office starts on the click, as before the menu started
+// it ahead); the first click after the menu has been open 5 s (the office
+// started as the menu was shown); warm, a workbook not yet open, each click
+// beside the same open through UNO directly (the office's own time, the
+// menu not involved) and through the spreadsheet interface; warm, a
+// workbook open already (its window comes to the top).
 #include "menupad/catalogue.h"
 #include "menupad/launch.h"
 #include "menupad/menu_window.h"
@@ -22,16 +22,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -44,6 +48,7 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -52,36 +57,111 @@ namespace css = com::sun::star;
 
 Display* display = nullptr;
 
-QString windowTitle(Window window)
+// How long a window may take to appear before the round counts as failed.
+constexpr qint64 kPaintLimitMs = 60000;
+
+QString utf8Property(Window window, const char* name)
 {
-    static const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    static const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, name, False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    QString title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+    QString text;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
             == Success
         && data) {
-        title = QString::fromUtf8(reinterpret_cast<char*>(data), static_cast<qsizetype>(count));
+        if (type == utf8)
+            text = QString::fromUtf8(reinterpret_cast<char*>(data), static_cast<qsizetype>(count));
         XFree(data);
     }
-    if (title.isEmpty()) {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) && name) {
-            title = QString::fromLocal8Bit(name);
-            XFree(name);
-        }
+    return text;
+}
+
+// The title as the client set it: _NET_WM_NAME, else WM_NAME in whatever
+// encoding (the office's X11 back end writes a Japanese title as
+// COMPOUND_TEXT, which XFetchName does not return).
+QString windowTitle(Window window)
+{
+    QString title = utf8Property(window, "_NET_WM_NAME");
+    if (!title.isEmpty())
+        return title;
+    XTextProperty property;
+    if (!XGetWMName(display, window, &property) || !property.value)
+        return title;
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &count) >= Success && list) {
+        if (count > 0)
+            title = QString::fromUtf8(list[0]);
+        XFreeStringList(list);
     }
+    XFree(property.value);
     return title;
 }
 
-// Top-level windows, bottom to top, with their descendants' titles searched
-// one level down (a window manager's frame holds the client).
-std::vector<std::pair<Window, QString>> topLevelWindows()
+bool hasWmState(Window window)
 {
-    std::vector<std::pair<Window, QString>> found;
+    static const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return type != None;
+}
+
+// The window below window (itself included, at most depth levels down)
+// that holds WM_STATE: a client a window manager manages; 0 when none does.
+Window managedClient(Window window, int depth)
+{
+    if (hasWmState(window))
+        return window;
+    Window found = 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (depth > 0 && XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = managedClient(children[i], depth - 1);
+        XFree(children);
+    }
+    return found;
+}
+
+// The client window of a top-level window: under a window manager the one
+// inside its frame; without one the window itself.
+Window clientWindow(Window top)
+{
+    const Window client = managedClient(top, 2);
+    return client ? client : top;
+}
+
+bool windowManagerRuns()
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                       &after, &data);
+    if (data)
+        XFree(data);
+    return count == 1;
+}
+
+struct ShownWindow {
+    Window client;
+    QString title;
+};
+
+// The mapped top-level windows, bottom to top, by their clients' titles.
+std::vector<ShownWindow> shownWindows()
+{
+    std::vector<ShownWindow> found;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
@@ -90,17 +170,20 @@ std::vector<std::pair<Window, QString>> topLevelWindows()
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
             continue;
-        found.emplace_back(children[i], windowTitle(children[i]));
+        const Window client = clientWindow(children[i]);
+        found.push_back({client, windowTitle(client)});
     }
     XFree(children);
     return found;
 }
 
-// Painted: more than a few colours along the window's middle row.
+// Painted: more than a few colours along the row a third down the window
+// (the sheet's grid and headers; a window just mapped is one flat colour).
 bool isPainted(Window window)
 {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.width < 50 || attributes.height < 50)
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable
+        || attributes.width < 50 || attributes.height < 50)
         return false;
     XImage* image = XGetImage(display, window, 0, attributes.height / 3, attributes.width, 1, AllPlanes, ZPixmap);
     if (!image)
@@ -112,25 +195,28 @@ bool isPainted(Window window)
     return colours.size() > 4;
 }
 
-// Seconds until a painted window whose title holds name is on top of the
-// others that hold "LibreOffice"; serves Qt's events meanwhile. -1 after 30 s.
-double waitForPaintedOnTop(const QString& name, const QElapsedTimer& clock)
+bool isOfficeWindow(const QString& title)
 {
-    while (clock.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const auto windows = topLevelWindows();
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            if (!it->second.contains(QStringLiteral("LibreOffice")))
-                continue;
-            if (it->second.contains(name) && isPainted(it->first))
-                return clock.nsecsElapsed() / 1e9;
-            break;  // another office window is on top
-        }
+    return title.contains(QStringLiteral("LibreOffice"));
+}
+
+// Seconds on clock until the office window of fileName is painted and on
+// top of the other office windows; serves Qt's events meanwhile. -1 past
+// kPaintLimitMs, with the windows listed.
+double waitForPaintedOnTop(const QString& fileName, const QElapsedTimer& clock)
+{
+    while (clock.elapsed() < kPaintLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        const auto windows = shownWindows();
+        const auto top = std::find_if(windows.rbegin(), windows.rend(),
+                                      [](const ShownWindow& shown) { return isOfficeWindow(shown.title); });
+        if (top != windows.rend() && top->title.startsWith(fileName + QStringLiteral(" ")) && isPainted(top->client))
+            return clock.nsecsElapsed() / 1e9;
         QThread::msleep(5);
     }
-    std::printf("no painted window for %s on top; windows, bottom to top:\n", qPrintable(name));
-    for (const auto& [window, title] : topLevelWindows())
-        std::printf("  0x%lx %s painted=%d\n", window, qPrintable(title), isPainted(window));
+    std::printf("no painted window for %s on top; windows, bottom to top:\n", qPrintable(fileName));
+    for (const ShownWindow& shown : shownWindows())
+        std::printf("  0x%lx %s painted=%d\n", shown.client, qPrintable(shown.title), isPainted(shown.client));
     return -1;
 }
 
@@ -147,13 +233,13 @@ QString loadAverage()
                                           : QString();
 }
 
-void report(const char* what, const std::vector<double>& seconds)
+void report(const char* what, const std::vector<double>& seconds, const QString& loadBefore)
 {
     QStringList each;
     for (double s : seconds)
         each << QString::number(s, 'f', 3);
-    std::printf("%-46s median %6.3f s  [%s]  load %s\n", what, median(seconds), qPrintable(each.join(' ')),
-                qPrintable(loadAverage()));
+    std::printf("%-44s median %6.3f s  [%s]  load %s -> %s\n", what, median(seconds), qPrintable(each.join(' ')),
+                qPrintable(loadBefore), qPrintable(loadAverage()));
     std::fflush(stdout);
 }
 
@@ -177,11 +263,13 @@ struct Bench {
     QTemporaryDir work;
     QString profile = work.filePath(QStringLiteral("profile"));
     QString kit = work.filePath(QStringLiteral("kit"));
+    QString direct = work.filePath(QStringLiteral("direct"));
     QString pipe = QStringLiteral("bench_menupad_click_%1").arg(QCoreApplication::applicationPid());
     platform::CalcServerOptions options;
 
     QString profileUrl() const { return QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded); }
 
+    // Kills every process of the bench's office profile and waits until none is left.
     void endOffice()
     {
         for (int round = 0; round < 100; ++round) {
@@ -199,58 +287,132 @@ struct Bench {
                 break;
             QThread::msleep(100);
         }
-        for (const QString& lock : QDir(kit).entryList({QStringLiteral(".~lock.*")}, QDir::Hidden | QDir::Files))
-            QFile::remove(QDir(kit).filePath(lock));
+        for (const QString& folder : {kit, direct}) {
+            for (const QString& lock : QDir(folder).entryList({QStringLiteral(".~lock.*")}, QDir::Hidden | QDir::Files))
+                QFile::remove(QDir(folder).filePath(lock));
+        }
     }
 
-    // Closes every document of the office through the bench's own pipe.
-    void closeAll()
+    // The office's desktop through the bench's own pipe.
+    css::uno::Reference<css::frame::XDesktop2> officeDesktop()
     {
         const auto remote = platform::connectToOffice(
             platform::localUnoContext(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)), pipe, std::chrono::seconds(5));
         if (!remote.is())
-            return;
-        auto desktop = css::frame::Desktop::create(remote);
-        auto components = desktop->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            css::uno::Reference<css::util::XCloseable> closeable(components->nextElement(), css::uno::UNO_QUERY);
-            if (closeable.is())
-                closeable->close(true);
+            return {};
+        return css::frame::Desktop::create(remote);
+    }
+
+    // Closes every document of the office, and waits until no office window is left on screen.
+    void closeAll()
+    {
+        if (const auto desktop = officeDesktop(); desktop.is()) {
+            auto components = desktop->getComponents()->createEnumeration();
+            while (components->hasMoreElements()) {
+                css::uno::Reference<css::util::XCloseable> closeable(components->nextElement(), css::uno::UNO_QUERY);
+                if (closeable.is())
+                    closeable->close(true);
+            }
+        }
+        QElapsedTimer gone;
+        gone.start();
+        while (gone.elapsed() < 5000) {
+            const auto windows = shownWindows();
+            if (std::none_of(windows.begin(), windows.end(),
+                             [](const ShownWindow& shown) { return isOfficeWindow(shown.title); }))
+                break;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
     }
 
-    // One click on button in a window on server; seconds to its workbook painted.
-    double click(menupad::MenuWindow& window, const char* button)
+    // One click on the entry's button; seconds to its workbook painted on top.
+    double click(menupad::MenuWindow& window, const menupad::CatalogueEntry& entry)
     {
-        const menupad::CatalogueEntry& entry = *menupad::findCatalogueEntry(QString::fromUtf8(button));
+        const QString fileName = QFileInfo(menupad::chooseWorkbookPath(kit, entry)).fileName();
         QElapsedTimer clock;
         clock.start();
         window.catalogueButton(entry.buttonName())->click();
-        const double painted = waitForPaintedOnTop(entry.workbookStem(), clock);
+        const double painted = waitForPaintedOnTop(fileName, clock);
         while (window.isLaunching())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return painted;
     }
+
+    // The office loads path itself, asked through UNO on the bench's pipe as
+    // any program would; seconds to its window painted on top.
+    double openThroughUno(const QString& path)
+    {
+        const auto desktop = officeDesktop();
+        if (!desktop.is())
+            return -1;
+        css::uno::Reference<css::frame::XComponentLoader> loader(desktop, css::uno::UNO_QUERY_THROW);
+        const rtl::OUString url = platform::toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        QElapsedTimer clock;
+        clock.start();
+        std::thread load([loader, url] {
+            try {
+                loader->loadComponentFromURL(url, rtl::OUString("_blank"), 0, {});
+            } catch (const css::uno::Exception& e) {
+                std::printf("the office did not load the workbook: %s\n",
+                            qPrintable(platform::fromOUString(e.Message)));
+            }
+        });
+        const double painted = waitForPaintedOnTop(QFileInfo(path).fileName(), clock);
+        load.join();
+        return painted;
+    }
+
+    // The same open through the spreadsheet interface menupad's launch uses,
+    // without the window and its launch thread.
+    double openThroughInterface(platform::SpreadsheetServer& server, const QString& path)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::thread load([&server, path] {
+            try {
+                auto application = server.createApplication();
+                application->Visible(true);
+                application->Workbooks().Open({.FileName = path});
+            } catch (const platform::SpreadsheetError& e) {
+                std::printf("the interface did not open the workbook: %s\n", e.what());
+            }
+        });
+        const double painted = waitForPaintedOnTop(QFileInfo(path).fileName(), clock);
+        load.join();
+        return painted;
+    }
 };
 
-const char* const kButtons[] = {"jigu1",   "ikutsuzu1", "ck",     "sankaku", "nidantashi", "tashi100", "hiki100",
-                                "kake100", "tokei1",    "tokei2", "tokei3",  "tokei4",     "flash",    "bingo"};
+// Catalogue entries whose workbooks lie in the kit folder itself.
+std::vector<const menupad::CatalogueEntry*> topLevelEntries()
+{
+    std::vector<const menupad::CatalogueEntry*> entries;
+    for (const menupad::CatalogueEntry& entry : menupad::catalogue()) {
+        if (!entry.workbookStem().contains(QLatin1Char('/')))
+            entries.push_back(&entry);
+    }
+    return entries;
+}
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // The offices end under the bench's bridges: a write to a closed pipe must
+    // come back as an error, not end the bench.
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     display = XOpenDisplay(nullptr);
     if (!display || QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        std::printf("needs an X display: run under xvfb-run\n");
+        std::printf("needs an X display: run through bench_menupad_click.sh\n");
         return 0;
     }
     const int rounds =
         qEnvironmentVariableIntValue("BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
+    std::printf("window manager: %s; rounds: %d\n", windowManagerRuns() ? "yes" : "none", rounds);
     Bench bench;
     QDir().mkpath(bench.kit);
+    QDir().mkpath(bench.direct);
     bench.options.extraArguments = {QStringLiteral("-env:UserInstallation=") + bench.profileUrl(),
                                     QStringLiteral("--accept=pipe,name=%1;urp;").arg(bench.pipe)};
 
@@ -269,22 +431,38 @@ int main(int argc, char* argv[])
     std::printf("first start ever (profile built, headless conversion): %.3f s  load %s\n", first.nsecsElapsed() / 1e9,
                 qPrintable(loadAverage()));
     const QString workbook = bench.work.filePath(QStringLiteral("table.xls"));
-    for (const char* button : kButtons) {
-        const menupad::CatalogueEntry& entry = *menupad::findCatalogueEntry(QString::fromUtf8(button));
-        QFile::copy(workbook, QDir(bench.kit).filePath(entry.workbookStem() + QStringLiteral(".xls")));
+    if (!QFile::exists(workbook)) {
+        std::printf("the office made no workbook\n");
+        return 0;
+    }
+    const auto entries = topLevelEntries();
+    for (const menupad::CatalogueEntry* entry : entries)
+        QFile::copy(workbook, menupad::fallbackWorkbookPath(bench.kit, *entry));
+    std::vector<QString> directFiles;
+    for (int i = 0; i < rounds; ++i) {
+        for (const char* kind : {"uno", "interface"}) {
+            directFiles.push_back(QDir(bench.direct).filePath(QStringLiteral("%1_%2.xls").arg(kind).arg(i)));
+            QFile::copy(workbook, directFiles.back());
+        }
     }
 
     platform::CalcServer server(bench.options);
     WithoutPreparing unprepared(server);
-    std::vector<double> cold, prepared, warmNew, warmOpen, direct;
+    const menupad::CatalogueEntry& firstEntry = *entries[0];
+
+    std::vector<double> cold;
+    QString load = loadAverage();
     for (int i = 0; i < rounds; ++i) {
         bench.endOffice();
         menupad::MenuWindow window(bench.kit, unprepared);
         window.showCentred();
         QCoreApplication::processEvents();
-        cold.push_back(bench.click(window, "jigu1"));
+        cold.push_back(bench.click(window, firstEntry));
     }
-    report("cold, office started by the click (before)", cold);
+    report("(a) cold: the click starts the office", cold, load);
+
+    std::vector<double> prepared;
+    load = loadAverage();
     for (int i = 0; i < rounds; ++i) {
         bench.endOffice();
         menupad::MenuWindow window(bench.kit, server);
@@ -293,40 +471,50 @@ int main(int argc, char* argv[])
         open.start();
         while (open.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        prepared.push_back(bench.click(window, "jigu1"));
+        prepared.push_back(bench.click(window, firstEntry));
     }
-    report("first click, menu open 5 s (office prepared)", prepared);
+    report("(b) first click, menu open 5 s", prepared, load);
 
-    // Warm: the office runs and the program holds its connection.
+    // Warm: the office runs and the program holds its connection. Each round
+    // opens a workbook not yet open by the click, through UNO and through
+    // the interface, side by side so that all three meet the same load.
     menupad::MenuWindow window(bench.kit, server);
     window.showCentred();
-    int next = 1;
+    bench.closeAll();
+    bench.click(window, firstEntry);  // the connection made, as a teacher's second click finds it
+    std::vector<double> warmNew, throughUno, throughInterface;
+    load = loadAverage();
+    std::size_t next = 1;
     for (int i = 0; i < rounds; ++i) {
         bench.closeAll();
-        warmNew.push_back(bench.click(window, kButtons[next++]));
+        warmNew.push_back(bench.click(window, *entries[next]));
+        next = next + 1 < entries.size() ? next + 1 : 1;
+        bench.closeAll();
+        throughUno.push_back(bench.openThroughUno(directFiles[2 * i]));
+        bench.closeAll();
+        throughInterface.push_back(bench.openThroughInterface(server, directFiles[2 * i + 1]));
     }
-    report("warm, workbook not yet open (click)", warmNew);
+    report("(c) warm, workbook not yet open: click", warmNew, load);
+    report("(e) warm, the same open through UNO", throughUno, load);
+    report("    warm, the same through the interface", throughInterface, load);
+
+    // Two open; the one beneath is asked for again.
+    std::vector<double> warmOpen;
+    load = loadAverage();
+    const menupad::CatalogueEntry& beneath = *entries[1];
+    const menupad::CatalogueEntry& above = *entries[2];
     for (int i = 0; i < rounds; ++i) {
         bench.closeAll();
-        QElapsedTimer clock;
-        clock.start();
-        const menupad::CatalogueEntry& entry = *menupad::findCatalogueEntry(QString::fromUtf8(kButtons[next++]));
-        auto application = server.createApplication();
-        application->Visible(true);
-        application->Workbooks().Open({.FileName = menupad::chooseWorkbookPath(bench.kit, entry)});
-        direct.push_back(waitForPaintedOnTop(entry.workbookStem(), clock));
+        bench.click(window, beneath);
+        bench.click(window, above);
+        warmOpen.push_back(bench.click(window, beneath));
     }
-    report("warm, same open through the interface", direct);
-    for (int i = 0; i < rounds; ++i) {
-        // Two open; the one beneath is asked for again.
-        bench.closeAll();
-        bench.click(window, "tokei1");
-        bench.click(window, "tokei2");
-        warmOpen.push_back(bench.click(window, "tokei1"));
-    }
-    report("warm, workbook open already (comes to the top)", warmOpen);
-    std::printf("prepared first click / warm click: %.2f; warm click / interface: %.2f\n",
-                median(prepared) / median(warmNew), median(warmNew) / median(direct));
+    report("(d) warm, workbook open already: click", warmOpen, load);
+
+    std::printf("(b)/(c) first click after 5 s / warm click: %.2f (goal <= 1.10)\n",
+                median(prepared) / median(warmNew));
+    std::printf("(c)/(e) warm click / the office's own open through UNO: %.2f (goal <= 1.10)\n",
+                median(warmNew) / median(throughUno));
     bench.endOffice();
     std::fflush(stdout);
     std::_Exit(0);  // not through the UNO runtime's exit handlers
