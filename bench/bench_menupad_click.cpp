@@ -1,10 +1,14 @@
 // A click on a menupad button to the workbook's window painted on the X
 // display, against the real LibreOffice with a profile of the bench's own:
 // the menu window and the launch of the program, the office's window polled
-// on screen (mapped, on top of the other office windows, its pixels no
-// longer one flat colour), not the launch's return. Run it through
-// bench_menupad_click.sh (Xvfb with a window manager). Prints medians of
-// BENCH_ROUNDS (default 5) with the load average; never passes or fails.
+// on screen (mapped, on top of the other office windows, showing the
+// workbook's pixels), not the launch's return. Run under
+// `xvfb-run -a -s "-screen 0 1280x1024x24"` (target bench_menupad_clicks):
+// a display without a window manager, where each office window lies where
+// the office puts it. Under openbox the office's windows wander from one
+// open to the next, some until only a corner is left on the screen, where
+// their pixels cannot be read. Prints medians of BENCH_ROUNDS (default 5)
+// with the load average; never passes or fails.
 //
 // Cases: cold (the office starts on the click, as before the menu started
 // it ahead); the first click after the menu has been open 5 s (the office
@@ -47,6 +51,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -177,22 +182,57 @@ std::vector<ShownWindow> shownWindows()
     return found;
 }
 
-// Painted: more than a few colours along the row a third down the window
-// (the sheet's grid and headers; a window just mapped is one flat colour).
-bool isPainted(Window window)
+// The pixels along the row a third down the part of the window that lies
+// on the screen (through the sheet's grid and headers), with the window's
+// size; empty when too little of it is on the screen.
+struct ScreenRow {
+    int width = 0, height = 0;
+    std::vector<unsigned long> pixels;
+    bool operator==(const ScreenRow&) const = default;
+};
+
+ScreenRow screenRow(Window window)
 {
+    ScreenRow row;
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable
-        || attributes.width < 50 || attributes.height < 50)
-        return false;
-    XImage* image = XGetImage(display, window, 0, attributes.height / 3, attributes.width, 1, AllPlanes, ZPixmap);
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return row;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    const int left = std::max(0, -x);
+    const int top = std::max(0, -y);
+    const int right = std::min(attributes.width, WidthOfScreen(attributes.screen) - x);
+    const int bottom = std::min(attributes.height, HeightOfScreen(attributes.screen) - y);
+    if (right - left < 50 || bottom - top < 50)
+        return row;
+    XImage* image = XGetImage(display, window, left, top + (bottom - top) / 3, right - left, 1, AllPlanes, ZPixmap);
     if (!image)
-        return false;
-    std::set<unsigned long> colours;
-    for (int x = 0; x < attributes.width; ++x)
-        colours.insert(XGetPixel(image, x, 0));
+        return row;
+    row.width = attributes.width;
+    row.height = attributes.height;
+    for (int column = 0; column < right - left; ++column)
+        row.pixels.push_back(XGetPixel(image, column, 0));
     XDestroyImage(image);
-    return colours.size() > 4;
+    return row;
+}
+
+// More than a few colours: something is drawn (a window just mapped is one
+// flat colour).
+bool showsSomething(const ScreenRow& row)
+{
+    return std::set<unsigned long>(row.pixels.begin(), row.pixels.end()).size() > 4;
+}
+
+// Every workbook is the same table, so a window that shows its workbook
+// shows these pixels. Many colours alone are not enough: a window mapped or
+// raised keeps what lay under it until the office paints it, and that is
+// often another workbook's window.
+ScreenRow workbookRow;
+
+bool showsWorkbook(Window window)
+{
+    return screenRow(window) == workbookRow;
 }
 
 bool isOfficeWindow(const QString& title)
@@ -200,24 +240,65 @@ bool isOfficeWindow(const QString& title)
     return title.contains(QStringLiteral("LibreOffice"));
 }
 
-// Seconds on clock until the office window of fileName is painted and on
-// top of the other office windows; serves Qt's events meanwhile. -1 past
-// kPaintLimitMs, with the windows listed.
+// The office window on top of the other office windows, if it has fileName.
+std::optional<Window> officeWindowOnTop(const QString& fileName)
+{
+    const auto windows = shownWindows();
+    const auto top = std::find_if(windows.rbegin(), windows.rend(),
+                                  [](const ShownWindow& shown) { return isOfficeWindow(shown.title); });
+    if (top == windows.rend() || !top->title.startsWith(fileName + QStringLiteral(" ")))
+        return std::nullopt;
+    return top->client;
+}
+
+// Seconds on clock until the office window of fileName is on top of the
+// other office windows and shows its workbook; serves Qt's events
+// meanwhile. -1 past kPaintLimitMs, with the windows listed.
 double waitForPaintedOnTop(const QString& fileName, const QElapsedTimer& clock)
 {
     while (clock.elapsed() < kPaintLimitMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        const auto windows = shownWindows();
-        const auto top = std::find_if(windows.rbegin(), windows.rend(),
-                                      [](const ShownWindow& shown) { return isOfficeWindow(shown.title); });
-        if (top != windows.rend() && top->title.startsWith(fileName + QStringLiteral(" ")) && isPainted(top->client))
+        if (const auto top = officeWindowOnTop(fileName); top && showsWorkbook(*top))
             return clock.nsecsElapsed() / 1e9;
         QThread::msleep(5);
     }
     std::printf("no painted window for %s on top; windows, bottom to top:\n", qPrintable(fileName));
-    for (const ShownWindow& shown : shownWindows())
-        std::printf("  0x%lx %s painted=%d\n", shown.client, qPrintable(shown.title), isPainted(shown.client));
+    for (const ShownWindow& shown : shownWindows()) {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, shown.client, &attributes);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, shown.client, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        std::printf("  0x%lx %s %dx%d%+d%+d map state %d, shows the workbook: %d\n", shown.client,
+                    qPrintable(shown.title), attributes.width, attributes.height, x, y, attributes.map_state,
+                    showsWorkbook(shown.client));
+    }
     return -1;
+}
+
+// Learns the workbook's pixels from the window of fileName: drawn, and
+// unchanged for a second. False when that did not come within the limit.
+bool learnWorkbookRow(const QString& fileName)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ScreenRow last;
+    QElapsedTimer unchanged;
+    unchanged.start();
+    while (clock.elapsed() < kPaintLimitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const auto top = officeWindowOnTop(fileName);
+        const ScreenRow row = top ? screenRow(*top) : ScreenRow();
+        if (!(row == last) || !showsSomething(row)) {
+            last = row;
+            unchanged.restart();
+        } else if (unchanged.elapsed() >= 1000) {
+            workbookRow = row;
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 double median(std::vector<double> values)
@@ -259,6 +340,19 @@ private:
     platform::SpreadsheetServer& inner_;
 };
 
+// Opens path as menupad's launch does, through the spreadsheet interface
+// (on the caller's thread); a failure is printed.
+void openWithInterface(platform::SpreadsheetServer& server, const QString& path)
+{
+    try {
+        auto application = server.createApplication();
+        application->Visible(true);
+        application->Workbooks().Open({.FileName = path});
+    } catch (const platform::SpreadsheetError& e) {
+        std::printf("the interface did not open %s: %s\n", qPrintable(path), e.what());
+    }
+}
+
 struct Bench {
     QTemporaryDir work;
     QString profile = work.filePath(QStringLiteral("profile"));
@@ -269,41 +363,16 @@ struct Bench {
 
     QString profileUrl() const { return QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded); }
 
-    // Kills every process of the bench's office profile and waits until none is left.
-    void endOffice()
-    {
-        for (int round = 0; round < 100; ++round) {
-            bool any = false;
-            const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-            for (const QString& entry : entries) {
-                QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-                if (entry.toLongLong() > 0 && cmdline.open(QIODevice::ReadOnly)
-                    && cmdline.readAll().contains(profile.toUtf8())) {
-                    ::kill(static_cast<pid_t>(entry.toLongLong()), SIGKILL);
-                    any = true;
-                }
-            }
-            if (!any)
-                break;
-            QThread::msleep(100);
-        }
-        for (const QString& folder : {kit, direct}) {
-            for (const QString& lock : QDir(folder).entryList({QStringLiteral(".~lock.*")}, QDir::Hidden | QDir::Files))
-                QFile::remove(QDir(folder).filePath(lock));
-        }
-    }
-
     // The office's desktop through the bench's own pipe.
     css::uno::Reference<css::frame::XDesktop2> officeDesktop()
     {
         const auto remote = platform::connectToOffice(
             platform::localUnoContext(QStringLiteral(KIT_LIBREOFFICE_PROGRAM_DIR)), pipe, std::chrono::seconds(5));
-        if (!remote.is())
-            return {};
-        return css::frame::Desktop::create(remote);
+        return remote.is() ? css::frame::Desktop::create(remote) : css::uno::Reference<css::frame::XDesktop2>();
     }
 
-    // Closes every document of the office, and waits until no office window is left on screen.
+    // Closes every document of the office, and waits until no office window
+    // is left on screen.
     void closeAll()
     {
         if (const auto desktop = officeDesktop(); desktop.is()) {
@@ -323,6 +392,48 @@ struct Bench {
                 break;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
+    }
+
+    // Ends the office as the teacher would; then kills whatever of the
+    // bench's profile is left.
+    void endOffice()
+    {
+        if (killOffice(false)) {
+            closeAll();
+            try {
+                if (const auto desktop = officeDesktop(); desktop.is())
+                    desktop->terminate();
+            } catch (const css::uno::Exception&) {
+                // the bridge goes down with the office
+            }
+        }
+        for (int round = 0; round < 100; ++round) {
+            if (!killOffice(round >= 50))
+                break;
+            QThread::msleep(100);
+        }
+        for (const QString& folder : {kit, direct}) {
+            for (const QString& lock : QDir(folder).entryList({QStringLiteral(".~lock.*")}, QDir::Hidden | QDir::Files))
+                QFile::remove(QDir(folder).filePath(lock));
+        }
+    }
+
+    // True when a process of the bench's office profile is still there;
+    // killed when now says so.
+    bool killOffice(bool now)
+    {
+        bool any = false;
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+            if (entry.toLongLong() > 0 && cmdline.open(QIODevice::ReadOnly)
+                && cmdline.readAll().contains(profile.toUtf8())) {
+                if (now)
+                    ::kill(static_cast<pid_t>(entry.toLongLong()), SIGKILL);
+                any = true;
+            }
+        }
+        return any;
     }
 
     // One click on the entry's button; seconds to its workbook painted on top.
@@ -368,15 +479,7 @@ struct Bench {
     {
         QElapsedTimer clock;
         clock.start();
-        std::thread load([&server, path] {
-            try {
-                auto application = server.createApplication();
-                application->Visible(true);
-                application->Workbooks().Open({.FileName = path});
-            } catch (const platform::SpreadsheetError& e) {
-                std::printf("the interface did not open the workbook: %s\n", e.what());
-            }
-        });
+        std::thread load([&server, path] { openWithInterface(server, path); });
         const double painted = waitForPaintedOnTop(QFileInfo(path).fileName(), clock);
         load.join();
         return painted;
@@ -403,8 +506,11 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     display = XOpenDisplay(nullptr);
+    // A window that goes away between two requests is an answer, not the
+    // end of the bench.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!display || QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        std::printf("needs an X display: run through bench_menupad_click.sh\n");
+        std::printf("needs an X display: run under xvfb-run\n");
         return 0;
     }
     const int rounds =
@@ -449,6 +555,21 @@ int main(int argc, char* argv[])
     platform::CalcServer server(bench.options);
     WithoutPreparing unprepared(server);
     const menupad::CatalogueEntry& firstEntry = *entries[0];
+
+    // What a workbook's window shows, learnt from one opened and left to settle.
+    const QString sample = QDir(bench.direct).filePath(QStringLiteral("sample.xls"));
+    QFile::copy(workbook, sample);
+    std::thread open([&server, sample] { openWithInterface(server, sample); });
+    const bool learnt = learnWorkbookRow(QFileInfo(sample).fileName());
+    open.join();
+    if (!learnt) {
+        std::printf("the sample workbook's window never settled\n");
+        bench.endOffice();
+        bench.work.remove();
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    bench.closeAll();
 
     std::vector<double> cold;
     QString load = loadAverage();
@@ -516,6 +637,7 @@ int main(int argc, char* argv[])
     std::printf("(c)/(e) warm click / the office's own open through UNO: %.2f (goal <= 1.10)\n",
                 median(warmNew) / median(throughUno));
     bench.endOffice();
+    bench.work.remove();
     std::fflush(stdout);
     std::_Exit(0);  // not through the UNO runtime's exit handlers
 }
