@@ -12,10 +12,11 @@
 //
 // Cases: cold (the office starts on the click, as before the menu started
 // it ahead); the first click after the menu has been open 5 s (the office
-// started as the menu was shown); warm, a workbook not yet open, each click
-// beside the same open through UNO directly (the office's own time, the
-// menu not involved) and through the spreadsheet interface; warm, a
-// workbook open already (its window comes to the top).
+// started as the menu was shown), beside the same office asked through UNO
+// instead; warm, a workbook not yet open, each click beside the same open
+// through UNO directly (the office's own time, the menu not involved) and
+// through the spreadsheet interface; warm, a workbook open already (its
+// window comes to the top).
 #include "menupad/catalogue.h"
 #include "menupad/launch.h"
 #include "menupad/menu_window.h"
@@ -544,21 +545,19 @@ int main(int argc, char* argv[])
     const auto entries = topLevelEntries();
     for (const menupad::CatalogueEntry* entry : entries)
         QFile::copy(workbook, menupad::fallbackWorkbookPath(bench.kit, *entry));
-    std::vector<QString> directFiles;
-    for (int i = 0; i < rounds; ++i) {
-        for (const char* kind : {"uno", "interface"}) {
-            directFiles.push_back(QDir(bench.direct).filePath(QStringLiteral("%1_%2.xls").arg(kind).arg(i)));
-            QFile::copy(workbook, directFiles.back());
-        }
-    }
+    // A copy of the workbook of its own for each open without the menu.
+    const auto copyOfWorkbook = [&](const char* kind, int round) {
+        const QString copy = QDir(bench.direct).filePath(QStringLiteral("%1_%2.xls").arg(kind).arg(round));
+        QFile::copy(workbook, copy);
+        return copy;
+    };
 
     platform::CalcServer server(bench.options);
     WithoutPreparing unprepared(server);
     const menupad::CatalogueEntry& firstEntry = *entries[0];
 
     // What a workbook's window shows, learnt from one opened and left to settle.
-    const QString sample = QDir(bench.direct).filePath(QStringLiteral("sample.xls"));
-    QFile::copy(workbook, sample);
+    const QString sample = copyOfWorkbook("sample", 0);
     std::thread open([&server, sample] { openWithInterface(server, sample); });
     const bool learnt = learnWorkbookRow(QFileInfo(sample).fileName());
     open.join();
@@ -582,19 +581,28 @@ int main(int argc, char* argv[])
     }
     report("(a) cold: the click starts the office", cold, load);
 
-    std::vector<double> prepared;
+    // The same office, started as the menu is shown, also asked through UNO
+    // instead of a click: what of the first click is the office's own first
+    // workbook in a new office.
+    std::vector<double> prepared, preparedThroughUno;
     load = loadAverage();
     for (int i = 0; i < rounds; ++i) {
-        bench.endOffice();
-        menupad::MenuWindow window(bench.kit, server);
-        window.showCentred();
-        QElapsedTimer open;
-        open.start();
-        while (open.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        prepared.push_back(bench.click(window, firstEntry));
+        for (bool click : {true, false}) {
+            bench.endOffice();
+            menupad::MenuWindow window(bench.kit, server);
+            window.showCentred();
+            QElapsedTimer open;
+            open.start();
+            while (open.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (click)
+                prepared.push_back(bench.click(window, firstEntry));
+            else
+                preparedThroughUno.push_back(bench.openThroughUno(copyOfWorkbook("first_uno", i)));
+        }
     }
     report("(b) first click, menu open 5 s", prepared, load);
+    report("    the same office, first open through UNO", preparedThroughUno, load);
 
     // Warm: the office runs and the program holds its connection. Each round
     // opens a workbook not yet open by the click, through UNO and through
@@ -611,9 +619,9 @@ int main(int argc, char* argv[])
         warmNew.push_back(bench.click(window, *entries[next]));
         next = next + 1 < entries.size() ? next + 1 : 1;
         bench.closeAll();
-        throughUno.push_back(bench.openThroughUno(directFiles[2 * i]));
+        throughUno.push_back(bench.openThroughUno(copyOfWorkbook("uno", i)));
         bench.closeAll();
-        throughInterface.push_back(bench.openThroughInterface(server, directFiles[2 * i + 1]));
+        throughInterface.push_back(bench.openThroughInterface(server, copyOfWorkbook("interface", i)));
     }
     report("(c) warm, workbook not yet open: click", warmNew, load);
     report("(e) warm, the same open through UNO", throughUno, load);
