@@ -320,7 +320,7 @@ void report(const char* what, const std::vector<double>& seconds, const QString&
     QStringList each;
     for (double s : seconds)
         each << QString::number(s, 'f', 3);
-    std::printf("%-44s median %6.3f s  [%s]  load %s -> %s\n", what, median(seconds), qPrintable(each.join(' ')),
+    std::printf("%-44s median %6.3f s  [%s]  load %s, after %s\n", what, median(seconds), qPrintable(each.join(' ')),
                 qPrintable(loadBefore), qPrintable(loadAverage()));
     std::fflush(stdout);
 }
@@ -487,6 +487,15 @@ struct Bench {
     }
 };
 
+// Serves the menu's events for ms, as a menu left open does.
+void keepMenuOpen(qint64 ms)
+{
+    QElapsedTimer open;
+    open.start();
+    while (open.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // Catalogue entries whose workbooks lie in the kit folder itself.
 std::vector<const menupad::CatalogueEntry*> topLevelEntries()
 {
@@ -570,74 +579,58 @@ int main(int argc, char* argv[])
     }
     bench.closeAll();
 
-    std::vector<double> cold;
-    QString load = loadAverage();
+    // Every case once a round, so that all of them meet the same load on a
+    // machine shared with others.
+    std::vector<double> cold, prepared, preparedThroughUno, warmNew, throughUno, throughInterface, warmOpen;
+    const QString load = loadAverage();
+    std::size_t next = 2;  // entries[0] is the first click's, [1] and [2] the open ones'
     for (int i = 0; i < rounds; ++i) {
-        bench.endOffice();
-        menupad::MenuWindow window(bench.kit, unprepared);
-        window.showCentred();
-        QCoreApplication::processEvents();
-        cold.push_back(bench.click(window, firstEntry));
-    }
-    report("(a) cold: the click starts the office", cold, load);
-
-    // The same office, started as the menu is shown, also asked through UNO
-    // instead of a click: what of the first click is the office's own first
-    // workbook in a new office.
-    std::vector<double> prepared, preparedThroughUno;
-    load = loadAverage();
-    for (int i = 0; i < rounds; ++i) {
-        for (bool click : {true, false}) {
+        {
+            bench.endOffice();
+            menupad::MenuWindow window(bench.kit, unprepared);
+            window.showCentred();
+            QCoreApplication::processEvents();
+            cold.push_back(bench.click(window, firstEntry));
+        }
+        {
+            // The office started as the menu is shown; asked through UNO
+            // instead of a click: what of the first click is the office's own
+            // first workbook in a new office.
             bench.endOffice();
             menupad::MenuWindow window(bench.kit, server);
             window.showCentred();
-            QElapsedTimer open;
-            open.start();
-            while (open.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (click)
-                prepared.push_back(bench.click(window, firstEntry));
-            else
-                preparedThroughUno.push_back(bench.openThroughUno(copyOfWorkbook("first_uno", i)));
+            keepMenuOpen(5000);
+            preparedThroughUno.push_back(bench.openThroughUno(copyOfWorkbook("first_uno", i)));
         }
-    }
-    report("(b) first click, menu open 5 s", prepared, load);
-    report("    the same office, first open through UNO", preparedThroughUno, load);
+        bench.endOffice();
+        menupad::MenuWindow window(bench.kit, server);
+        window.showCentred();
+        keepMenuOpen(5000);
+        prepared.push_back(bench.click(window, firstEntry));
 
-    // Warm: the office runs and the program holds its connection. Each round
-    // opens a workbook not yet open by the click, through UNO and through
-    // the interface, side by side so that all three meet the same load.
-    menupad::MenuWindow window(bench.kit, server);
-    window.showCentred();
-    bench.closeAll();
-    bench.click(window, firstEntry);  // the connection made, as a teacher's second click finds it
-    std::vector<double> warmNew, throughUno, throughInterface;
-    load = loadAverage();
-    std::size_t next = 1;
-    for (int i = 0; i < rounds; ++i) {
+        // Warm: the office runs and the program holds its connection.
+        next = next + 1 < entries.size() ? next + 1 : 3;
         bench.closeAll();
         warmNew.push_back(bench.click(window, *entries[next]));
-        next = next + 1 < entries.size() ? next + 1 : 1;
         bench.closeAll();
         throughUno.push_back(bench.openThroughUno(copyOfWorkbook("uno", i)));
         bench.closeAll();
         throughInterface.push_back(bench.openThroughInterface(server, copyOfWorkbook("interface", i)));
+
+        // Two open; the one beneath is asked for again.
+        bench.closeAll();
+        bench.click(window, *entries[1]);
+        bench.click(window, *entries[2]);
+        warmOpen.push_back(bench.click(window, *entries[1]));
+        std::printf("round %d: load %s\n", i + 1, qPrintable(loadAverage()));
+        std::fflush(stdout);
     }
+    report("(a) cold: the click starts the office", cold, load);
+    report("(b) first click, menu open 5 s", prepared, load);
+    report("    the same office, first open through UNO", preparedThroughUno, load);
     report("(c) warm, workbook not yet open: click", warmNew, load);
     report("(e) warm, the same open through UNO", throughUno, load);
     report("    warm, the same through the interface", throughInterface, load);
-
-    // Two open; the one beneath is asked for again.
-    std::vector<double> warmOpen;
-    load = loadAverage();
-    const menupad::CatalogueEntry& beneath = *entries[1];
-    const menupad::CatalogueEntry& above = *entries[2];
-    for (int i = 0; i < rounds; ++i) {
-        bench.closeAll();
-        bench.click(window, beneath);
-        bench.click(window, above);
-        warmOpen.push_back(bench.click(window, beneath));
-    }
     report("(d) warm, workbook open already: click", warmOpen, load);
 
     std::printf("(b)/(c) first click after 5 s / warm click: %.2f (goal <= 1.10)\n",
