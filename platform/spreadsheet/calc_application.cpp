@@ -493,10 +493,19 @@ public:
         return starting_[key];
     }
 
+    // Held while the office of key warms up Calc: launches do not wait for
+    // it, only the end of an unused office does.
+    std::mutex& warmingLock(const QString& key)
+    {
+        std::lock_guard lock(mutex_);
+        return warming_[key];
+    }
+
 private:
     std::mutex mutex_;
     std::map<QString, OfficeConnection> connections_;
     std::map<QString, std::mutex> starting_;
+    std::map<QString, std::mutex> warming_;
 };
 
 ConnectionKeeper& connectionKeeper()
@@ -614,18 +623,48 @@ std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOp
     return std::make_unique<CalcApplication>(session);
 }
 
+namespace {
+
+// A new office pays for Calc's first workbook on its first load (about as
+// long again as a warm open): an empty spreadsheet loaded hidden and closed
+// again pays it before the first click. A click meanwhile does not wait for
+// this; the office loads one document after the other.
+void warmUpCalc(const OfficeConnection& connection, const CalcServerOptions& options)
+{
+    const Reference<css::frame::XDesktop2> desktop = connection.desktop;
+    callWithin(QStringLiteral("warm up Calc"), options.openTimeLimit, connection.started, [desktop] {
+        css::uno::Sequence<css::beans::PropertyValue> arguments(1);
+        arguments.getArray()[0] = loadArgument("Hidden", true);
+        Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
+        Reference<css::lang::XComponent> document =
+            loader->loadComponentFromURL(rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"), 0, arguments);
+        if (document.is())
+            closeDocument(document);
+    });
+}
+
+}  // namespace
+
 void prepareCalcApplication(const CalcServerOptions& options)
 {
     try {
-        reachOffice(options, false);
+        const OfficeConnection connection = reachOffice(options, false);
+        std::lock_guard warming(connectionKeeper().warmingLock(connectionKey(options)));
+        if (!connection.usedByALaunch)
+            warmUpCalc(connection, options);
     } catch (const SpreadsheetError&) {
         // the first launch meets the failure again and reports it
+    } catch (const css::uno::Exception&) {
+        // a warm-up the office refused leaves it cold, nothing more
     }
 }
 
 void endUnusedCalcApplication(const CalcServerOptions& options)
 {
     const QString key = connectionKey(options);
+    // A warm-up under way has a hidden document open: its end is awaited,
+    // or the office would be left running with it.
+    std::lock_guard warming(connectionKeeper().warmingLock(key));
     std::optional<OfficeConnection> connection;
     {
         std::unique_lock starting(connectionKeeper().startingLock(key), std::try_to_lock);

@@ -45,8 +45,10 @@ std::unique_ptr<SpreadsheetApplication> createCalcApplication(const CalcServerOp
 
 // Finds or starts the office and keeps the connection for the next
 // createCalcApplication with these options; started as a launch starts it
-// (--nodefault: nothing shown, no document). Failures are left for the
-// launch.
+// (--nodefault: nothing shown, no document), then loads an empty
+// spreadsheet hidden and closes it, so that the first workbook finds Calc
+// warm. Failures are left for the launch; a failed warm-up leaves the
+// office cold, nothing more.
 void prepareCalcApplication(const CalcServerOptions& options);
 
 // Ends the office prepareCalcApplication started when no launch has used it

@@ -1,5 +1,6 @@
-// The menu window starts the office as it is first shown, so the first
-// click finds it running: against the real LibreOffice, headless.
+// The menu window starts the office as it is first shown, with Calc warmed
+// up, so the first click finds it running and warm: against the real
+// LibreOffice, headless.
 #include "menupad/menu_window.h"
 #include "tests/platform/spreadsheet/headless_office.h"
 #include "tests/support/wait_until.h"
@@ -16,7 +17,7 @@
 
 using namespace menupad;
 
-TEST(PreparedOffice, ShowingTheMenuStartsTheOfficeWithNothingOpenAndTheFirstClickFindsIt)
+TEST(PreparedOffice, ShowingTheMenuStartsTheOfficeWarmWithNothingOpenOrShownAndTheFirstClickFindsIt)
 {
     std::signal(SIGPIPE, SIG_IGN);  // as menupad's main: the office may close its pipe
     kit_test::HeadlessOffice office(false);
@@ -36,6 +37,8 @@ TEST(PreparedOffice, ShowingTheMenuStartsTheOfficeWithNothingOpenAndTheFirstClic
         << "showing the menu started no office";
     ASSERT_TRUE(kit_test::waitUntil([&] { return !window.isPreparing(); }, 120000));
     EXPECT_TRUE(office.openDocumentPaths().isEmpty()) << "the office was started with a document";
+    EXPECT_TRUE(office.hasLoadedLibrary("libsclo.so")) << "the office was started without warming up Calc";
+    EXPECT_EQ(office.shownWindowCount(), 0) << "the warm-up showed a window";
 
     const QString path = kit.filePath(QStringLiteral("bingo.xls"));
     office.makeWorkbook(path);
@@ -45,5 +48,6 @@ TEST(PreparedOffice, ShowingTheMenuStartsTheOfficeWithNothingOpenAndTheFirstClic
     EXPECT_EQ(window.lastLaunchResult(), LaunchResult::Opened);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
     EXPECT_EQ(office.openDocumentPaths(), QStringList{path});
+    EXPECT_EQ(office.shownWindowCount(), 1) << "the workbook opened unseen";
     EXPECT_EQ(startCount(), 1) << "the click started an office of its own";
 }

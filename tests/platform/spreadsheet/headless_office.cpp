@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -18,6 +19,8 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -288,6 +291,35 @@ bool HeadlessOffice::documentIsReadOnly(const QString& path)
     connect();
     Reference<css::frame::XStorable> storable(findDocument(connection_->desktop, path), UNO_QUERY_THROW);
     return storable->isReadonly();
+}
+
+int HeadlessOffice::shownWindowCount()
+{
+    connect();
+    const Reference<css::frame::XFrames> frames = connection_->desktop->getFrames();
+    int shown = 0;
+    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+        Reference<css::frame::XFrame> frame(frames->getByIndex(i), UNO_QUERY);
+        if (!frame.is())
+            continue;
+        Reference<css::awt::XWindow2> window(frame->getContainerWindow(), UNO_QUERY);
+        if (window.is() && window->isVisible())
+            ++shown;
+    }
+    return shown;
+}
+
+bool HeadlessOffice::hasLoadedLibrary(const QByteArray& file) const
+{
+    for (qint64 pid : processesMentioning(profile_.path().toUtf8())) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        if (!maps.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (line.endsWith('/' + file))
+                return true;
+    }
+    return false;
 }
 
 bool HeadlessOffice::anyProcessRuns() const

@@ -52,6 +52,12 @@ public:
     // Whether the open document at path is read-only.
     bool documentIsReadOnly(const QString& path);
 
+    // How many of the office's frames have their window shown.
+    int shownWindowCount();
+    // Whether a process of this office has the shared library named file
+    // mapped (libsclo.so: Calc's core, loaded with the first spreadsheet).
+    bool hasLoadedLibrary(const QByteArray& file) const;
+
     // True while any process of this office runs.
     bool anyProcessRuns() const;
     // Waits up to timeoutMs for all processes of this office to end.

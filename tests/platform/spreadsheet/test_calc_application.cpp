@@ -215,3 +215,24 @@ TEST(CalcApplicationOwnOffice, LaterLaunchesKeepTheConnectionAndConnectAnewWhenT
     EXPECT_EQ(startCount(), 2) << "no new office after the first one went";
     EXPECT_TRUE(office.openDocumentPaths().contains(second));
 }
+
+TEST(CalcApplicationOwnOffice, ThePreparedOfficeHasCalcWarmWithNothingOpenOrShownAndAClickStillShowsItsWorkbook)
+{
+    kit_test::HeadlessOffice office(false);
+    QTemporaryDir dir;
+    CalcServer server(office.serverOptions());
+
+    server.prepare();
+    ASSERT_TRUE(office.anyProcessRuns());
+    EXPECT_TRUE(office.hasLoadedLibrary("libsclo.so")) << "the office was prepared without Calc";
+    EXPECT_TRUE(office.openDocumentPaths().isEmpty()) << "the warm-up left a document open";
+    EXPECT_EQ(office.shownWindowCount(), 0) << "the warm-up showed a window";
+
+    const QString path = dir.filePath(QStringLiteral("tashi80.xlsm"));
+    office.makeWorkbook(path);
+    std::unique_ptr<SpreadsheetApplication> app = server.createApplication();
+    app->Visible(true);
+    open(app, path);
+    EXPECT_EQ(office.openDocumentPaths(), QStringList{path});
+    EXPECT_EQ(office.shownWindowCount(), 1) << "the workbook opened unseen";
+}
