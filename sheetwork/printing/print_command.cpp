@@ -88,9 +88,9 @@ platform::Status<QString> printSheet(const worksheet::ParsedSheet& buffer, const
     const platform::Result<SheetToPrint, QString> toPrint = sheetToPrint(buffer.sheet, settings.readingTest);
     if (!toPrint.ok())
         return toPrint.error();
-    std::vector<layouts::SheetDocument> documents =
-        layouts::layOut(settings.layout, toPrint.value().sheet,
-                        sheetOptions(settings, printerFont, toPrint.value().sidelines), layouts::paperSize(settings.paper));
+    std::vector<layouts::SheetDocument> documents = layouts::layOut(
+        settings.layout, toPrint.value().sheet, sheetOptions(settings, printerFont, toPrint.value().sidelines),
+        layouts::paperSize(settings.paper));
     // The answers' colour ends with them: the next sheet's texts are black.
     if (std::any_of(documents.begin(), documents.end(), [](const auto& document) { return document.printsAnswers; }))
         printerFont.colour = kBlack;
