@@ -154,6 +154,20 @@ void drawSheetFrame(MarkBuilder& page, RowPitch rows)
 
 }  // namespace layouts
 
+namespace {
+
+// One sheet without its answers: the texts, a reading test's sidelines, the
+// frame, on the rows of its layout.
+void drawSheet(const worksheet::Worksheet& sheet, const layouts::SheetOptions& options, platform::MarkBuilder& page,
+               layouts::RowPitch rows)
+{
+    layouts::printSheetText(sheet, page, rows);
+    layouts::drawSidelines(options.sidelines, sheet, page, rows);
+    layouts::drawSheetFrame(page, rows);
+}
+
+}  // namespace
+
 namespace Module2 {
 
 void PrintSheetText(const worksheet::Worksheet& sheet, platform::MarkBuilder& page)
@@ -171,15 +185,11 @@ std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet,
 {
     std::vector<layouts::SheetDocument> documents;
     platform::MarkBuilder page(options.text, paperScale);
-    PrintSheetText(sheet, page);
-    layouts::drawSidelines(options.sidelines, sheet, page, layouts::kLayout1Rows);
-    DrawSheetFrame(page);
+    drawSheet(sheet, options, page, layouts::kLayout1Rows);
     documents.push_back({page.take(), false});
     if (options.answers) {
         platform::MarkBuilder answerSheet(options.text, paperScale);
-        PrintSheetText(sheet, answerSheet);
-        layouts::drawSidelines(options.sidelines, sheet, answerSheet, layouts::kLayout1Rows);
-        DrawSheetFrame(answerSheet);
+        drawSheet(sheet, options, answerSheet, layouts::kLayout1Rows);
         layouts::printAnswerSheetAnswers(sheet, answerSheet, options.answerColour);
         documents.push_back({answerSheet.take(), true});
     }
@@ -204,9 +214,7 @@ std::vector<layouts::SheetDocument> Documents(const worksheet::Worksheet& sheet,
                                               double paperScale)
 {
     platform::MarkBuilder page(options.text, paperScale);
-    PrintSheetText(sheet, page);
-    layouts::drawSidelines(options.sidelines, sheet, page, layouts::kLayout2Rows);
-    DrawSheetFrame(page);
+    drawSheet(sheet, options, page, layouts::kLayout2Rows);
     if (options.answers)
         layouts::drawAnswerStrip(sheet, page, options.answerColour);
     return {{page.take(), options.answers}};
