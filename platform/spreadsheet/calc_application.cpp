@@ -37,6 +37,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/implbase1.hxx>
 
+#include <algorithm>
+#include <condition_variable>
 #include <future>
 #include <map>
 #include <mutex>
@@ -257,6 +259,56 @@ bool startedOfficeEnded(const std::optional<StartedOffice>& started)
     return started && started->isTheOffice && !started->process.isRunning();
 }
 
+// One office call in flight at a time. A call left behind unanswered is
+// still pending on its thread; when the office then ends, every pending
+// call fails at the same moment, and the UNO runtime crashes when two
+// threads turn a failure into an exception at once. A later call waits for
+// the one before as long as that one's own time limit runs, and then for
+// its own time limit: a slow load delays a click, a frozen office fails it
+// as before, and calls do not pile up on a frozen office.
+class OfficeCallGate {
+public:
+    // Takes the gate for a call of the given time limit; false when it
+    // stayed taken past the holder's deadline and limit from now, or the
+    // watched office ended meanwhile.
+    template <typename Ended>
+    bool take(std::chrono::milliseconds limit, Ended ended)
+    {
+        const auto ownDeadline = std::chrono::steady_clock::now() + limit;
+        std::unique_lock lock(mutex_);
+        while (taken_) {
+            if (ended() || std::chrono::steady_clock::now() >= std::max(ownDeadline, holderDeadline_))
+                return false;
+            freed_.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        taken_ = true;
+        holderDeadline_ = std::chrono::steady_clock::now() + limit;
+        return true;
+    }
+
+    void give()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            taken_ = false;
+        }
+        freed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    bool taken_ = false;
+    std::chrono::steady_clock::time_point holderDeadline_;
+};
+
+OfficeCallGate& officeCallGate()
+{
+    // Never destroyed: a call left behind may give it back during the exit.
+    static OfficeCallGate* gate = new OfficeCallGate;
+    return *gate;
+}
+
 // Runs an office call on a thread of its own and waits for it at most
 // limit, watching the office this program started: a frozen office must
 // not hold the launch. A call the office never answers is left behind on
@@ -269,17 +321,29 @@ auto callWithin(const QString& what, std::chrono::milliseconds limit, const std:
                 Call call) -> decltype(call())
 {
     using Value = decltype(call());
+    const auto ended = [&started] { return startedOfficeEnded(started); };
+    const auto noAnswer = [&] {
+        return SpreadsheetError(
+            what + QStringLiteral(": no answer within %1 s").arg(std::chrono::duration<double>(limit).count()),
+            SpreadsheetFailure::NoAnswer);
+    };
+    if (!officeCallGate().take(limit, ended)) {
+        if (ended())
+            throw SpreadsheetError(what + QStringLiteral(": the office ended"), SpreadsheetFailure::OfficeEnded);
+        throw noAnswer();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     auto task = std::make_shared<std::packaged_task<Value()>>(std::move(call));
     std::future<Value> answered = task->get_future();
-    std::thread([task] { (*task)(); }).detach();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::thread([task] {
+        (*task)();
+        officeCallGate().give();
+    }).detach();
     while (answered.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        if (startedOfficeEnded(started))
+        if (ended())
             throw SpreadsheetError(what + QStringLiteral(": the office ended"), SpreadsheetFailure::OfficeEnded);
         if (std::chrono::steady_clock::now() >= deadline)
-            throw SpreadsheetError(
-                what + QStringLiteral(": no answer within %1 s").arg(std::chrono::duration<double>(limit).count()),
-                SpreadsheetFailure::NoAnswer);
+            throw noAnswer();
     }
     return answered.get();
 }
