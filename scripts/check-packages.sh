@@ -48,9 +48,11 @@ for deb in "${debs[@]}"; do
     dpkg-deb -x "$deb" "$unpacked"
 done
 
-step "hardening-check of the programs and menupad's module"
+step "hardening-check of the programs and their modules"
 calc_module=$(find "$unpacked/usr/lib" -name menupad_calc.so)
 [ -n "$calc_module" ] || fail "the menupad package has no menupad_calc.so"
+window_module=$(find "$unpacked/usr/lib" -name sheetwork_window.so)
+[ -n "$window_module" ] || fail "the sheetwork package has no sheetwork_window.so"
 # Two of its lines cannot say yes here, whatever the flags:
 # - Control flow integrity: Debian 12's C start files (crt1.o, crti.o) carry
 #   no CET mark, so no program linked on it has one (ninja, cmake, lpstat).
@@ -61,7 +63,7 @@ calc_module=$(find "$unpacked/usr/lib" -name menupad_calc.so)
 #   the flag is checked on every compile below instead.
 status=0
 report=$(hardening-check --nocfprotection --nofortify \
-    "$unpacked/usr/bin/sheetwork" "$unpacked/usr/bin/menupad" "$calc_module") || status=$?
+    "$unpacked/usr/bin/sheetwork" "$unpacked/usr/bin/menupad" "$calc_module" "$window_module") || status=$?
 echo "$report"
 # A shared library is not an executable, so it cannot be PIE: that "no" is
 # marked "(ignored)", as are the two above. Any other "no" is a missing feature.
@@ -69,7 +71,7 @@ missing=$(grep -E ': no\b' <<<"$report" | grep -vF '(ignored)' || true)
 [ -z "$missing" ] && [ "$status" -eq 0 ] || fail "hardening-check finds features missing:${missing:+$'\n'}$missing"
 
 step "Debian's compiler flags on every compile of the packaged programs"
-compiles=$(ninja -C "$build_dir" -t commands sheetwork menupad menupad_calc | grep -E '/c\+\+ .* -c ')
+compiles=$(ninja -C "$build_dir" -t commands sheetwork sheetwork_window menupad menupad_calc | grep -E '/c\+\+ .* -c ')
 count=$(wc -l <<<"$compiles")
 [ "$count" -gt 50 ] || fail "only $count compile commands found in $build_dir"
 for flag in -O2 -fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security; do
@@ -125,8 +127,15 @@ mapfile -t samples < <(find /usr/share/sheetwork/samples -name '*.txt' | sort)
 cp -r /usr/share/sheetwork/samples "$scratch/print"
 mapfile -t copies < <(find "$scratch/print" -name '*.txt' | sort)
 pdf="$scratch/bank.pdf"
-env -u DISPLAY sheetwork --print --pdf "$pdf" "${copies[@]}" 2>"$scratch/print.stderr" ||
+env -u DISPLAY LD_DEBUG=files LD_DEBUG_OUTPUT="$scratch/print.loader" \
+    sheetwork --print --pdf "$pdf" "${copies[@]}" 2>"$scratch/print.stderr" ||
     fail "sheetwork --print of the bank: $(cat "$scratch/print.stderr")"
+# A PDF run is the program's own code: no CUPS, no Qt printer support or
+# widgets, not its window module.
+loaded=$(grep -ho 'file=[^ ]* *\[0\]; *\(needed\|dynamically loaded\) by' "$scratch/print.loader".* | awk '{print $1}' | sort -u)
+grep -q 'libQt6Gui' <<<"$loaded" || fail "the loader's log of the PDF run names no libQt6Gui: $loaded"
+unwanted=$(grep -E 'libcups|libQt6PrintSupport|libQt6Widgets|sheetwork_window' <<<"$loaded" || true)
+[ -z "$unwanted" ] || fail "the PDF run loaded $unwanted"
 [ ! -s "$scratch/print.stderr" ] || fail "sheetwork --print of the bank warned: $(cat "$scratch/print.stderr")"
 # The first line of each sheet, compared without blanks and line ends:
 # pdftotext may give the words of one vertical line on lines of their own.
@@ -200,5 +209,9 @@ found=$(find "$home/漢字テスト/見本" -name '*.txt' | wc -l)
 ls -la "$home/漢字テスト/見本"
 [ "$(cat "$home.cwd")" = "$home/漢字テスト/見本/1年" ] ||
     fail "sheetwork started in $(cat "$home.cwd"), not in the first grade's samples"
+# The window is a module of the package, loaded at the start.
+module=$(dpkg -L sheetwork | grep '/sheetwork_window\.so$') || fail "the sheetwork package has no sheetwork_window.so"
+grep -qF "$module" "$home.maps" || fail "sheetwork did not load $module"
+echo "sheetwork loaded $module"
 
 step "The packages work"

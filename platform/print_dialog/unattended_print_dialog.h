@@ -1,25 +1,27 @@
 #pragma once
 // The printer dialog of a run without a window (command-line printing):
-// nothing is shown; it answers OK with one copy, portrait, and sets the
-// preselected page size on a printer page's printer as the teacher's dialog
-// would (a PDF file page has its size already).
+// nothing is shown; it answers OK with one copy, portrait, and tells the
+// device the preselected page size as the teacher's dialog would (a printer
+// page's printer; a PDF file page has its size already and is told nothing).
 
 #include "print_dialog.h"
 
-namespace platform {
+#include <functional>
+#include <utility>
 
-class QtPrinterPage;
+namespace platform {
 
 class UnattendedPrintDialog final : public PrintDialog {
 public:
-    explicit UnattendedPrintDialog(QtPrinterPage& page)
-        : page_(page)
+    using PageSizeSetter = std::function<void(const QPageSize&)>;
+    explicit UnattendedPrintDialog(PageSizeSetter setPageSize = {})
+        : setPageSize_(std::move(setPageSize))
     {
     }
     std::optional<PrintDialogChoice> show(QWidget* parent, int flags, const QPageSize& preselected) override;
 
 private:
-    QtPrinterPage& page_;
+    PageSizeSetter setPageSize_;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "printed_text.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -100,6 +101,26 @@ QByteArray paintPdf(const std::vector<const PageDocument*>& documents, const QPa
 }
 
 }  // namespace
+
+void checkPrintable(const std::vector<PageDocument>& documents, const JobSettings& job)
+{
+    if (job.copies < 1)
+        throw PrinterPageError("部数が正しくありません");
+    for (const PageDocument& document : documents) {
+        for (const PageMark& mark : document.marks) {
+            if (const auto* text = std::get_if<TextMark>(&mark); text && !(text->style.points > 0))
+                throw PrinterPageError("文字の大きさが正しくありません");
+            if (const auto* line = std::get_if<LineMark>(&mark); line && line->pen.dots < 1)
+                throw PrinterPageError("線の太さが正しくありません");
+        }
+    }
+}
+
+QString pdfTitle()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("sheetwork") : name;
+}
 
 QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                      PrintedTextPainter& textPainter, const QString& title)

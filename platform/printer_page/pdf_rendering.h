@@ -3,6 +3,7 @@
 // PDF file so that it appears whole or not at all.
 
 #include "page_document.h"
+#include "printer_page.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -21,6 +22,15 @@ void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& docume
                PrintedTextPainter& textPainter, const QString& title);
 QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                      PrintedTextPainter& textPainter, const QString& title);
+
+// What no device can print (no copies, a text without a size, a line
+// without a width) is refused with PrinterPageError before anything of the
+// job is sent or painted.
+void checkPrintable(const std::vector<PageDocument>& documents, const JobSettings& job);
+
+// The title and creator of the PDFs of a run, and the title of its CUPS
+// jobs: the application's name.
+QString pdfTitle();
 
 // Writes the PDF into a new file beside path and renames it over path;
 // throws PrinterPageError and leaves any earlier file untouched on failure.

@@ -31,6 +31,18 @@ struct JobSettings {
     Orientation orientation = Orientation::Portrait;
 };
 
+// The default printer, or why there is none: no scheduler to ask, no
+// default queue, or a scheduler that took the request and did not answer in
+// time.
+struct DefaultPrinter {
+    enum class Found { Printer, NoPrinter, NoServer, NoAnswer };
+    Found found = Found::NoServer;
+    QString name;
+};
+
+inline const QString kPrintServerSilent = QStringLiteral(
+    "印刷サービス (CUPS) が応答しません。しばらくしてからもう一度印刷するか、パソコンの管理者に連絡して下さい。");
+
 class PrinterPage {
 public:
     virtual ~PrinterPage() = default;

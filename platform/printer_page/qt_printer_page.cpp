@@ -2,6 +2,7 @@
 
 #include "cups_jobs.h"
 #include "page_document.h"
+#include "pdf_file_page.h"
 #include "pdf_rendering.h"
 #include "printed_text.h"
 
@@ -15,8 +16,6 @@
 
 namespace platform {
 namespace {
-
-enum class Target { Printer, PdfFile };
 
 QPageLayout::Orientation qtOrientation(Orientation orientation)
 {
@@ -56,43 +55,10 @@ PageDocument placedOnSheet(PageDocument document, const QPageLayout& layout)
     return document;
 }
 
-QString jobTitle()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("sheetwork") : name;
-}
-
-std::vector<const PageDocument*> pointersTo(const std::vector<PageDocument>& documents)
-{
-    std::vector<const PageDocument*> pointers;
-    for (const PageDocument& document : documents)
-        pointers.push_back(&document);
-    return pointers;
-}
-
-// What no device can print is refused before anything of the job is sent.
-void checkPrintable(const std::vector<PageDocument>& documents, const JobSettings& job)
-{
-    if (job.copies < 1)
-        throw PrinterPageError("部数が正しくありません");
-    for (const PageDocument& document : documents) {
-        for (const PageMark& mark : document.marks) {
-            if (const auto* text = std::get_if<TextMark>(&mark); text && !(text->style.points > 0))
-                throw PrinterPageError("文字の大きさが正しくありません");
-            if (const auto* line = std::get_if<LineMark>(&mark); line && line->pen.dots < 1)
-                throw PrinterPageError("線の太さが正しくありません");
-        }
-    }
-}
-
 }  // namespace
 
 struct QtPrinterPage::State {
-    Target target = Target::Printer;
-    QString pdfPath;  // PDF file
-    QPageSize pdfPageSize;
-    Orientation pdfOrientation = Orientation::Portrait;
-    std::vector<PageDocument> printed;  // PDF file: every document of the run
+    std::unique_ptr<PdfFilePage> pdfFile;  // set for a PDF file, which has no printer
     QString chosenQueue;  // printer named by the caller, else the default
     int lastJobId = 0;
     QString waitingNotice;  // of the last print
@@ -111,7 +77,7 @@ struct QtPrinterPage::State {
     // the program when the scheduler is stuck.
     QPrinter& qprinter()
     {
-        if (target == Target::PdfFile)
+        if (pdfFile)
             throw PrinterPageError("PDF ファイルに書くページにはプリンターがありません");
         if (!printer) {
             checkPrintServerAnswers();
@@ -120,11 +86,6 @@ struct QtPrinterPage::State {
                 printer->setPrinterName(chosenQueue);
         }
         return *printer;
-    }
-
-    QPageLayout pdfLayout() const
-    {
-        return QPageLayout(pdfPageSize, qtOrientation(pdfOrientation), QMarginsF(0, 0, 0, 0));
     }
 
 private:
@@ -145,7 +106,7 @@ void writeToDialogsPdfFile(const QPrinter& printer, const std::vector<PageDocume
     std::vector<const PageDocument*> written;
     for (const PageDocument& document : documents) {
         written.push_back(&document);
-        writePdfFile(printer.outputFileName(), written, withoutMargins(printer.pageLayout()), textPainter, jobTitle());
+        writePdfFile(printer.outputFileName(), written, withoutMargins(printer.pageLayout()), textPainter, pdfTitle());
     }
 }
 
@@ -178,9 +139,9 @@ int sendToQueue(QPrinter& printer, const QString& queue, const PageDocument& doc
                 PrintedTextPainter& textPainter)
 {
     const PageDocument onSheet = placedOnSheet(document, printer.pageLayout());
-    const QByteArray pdf = renderPdf({&onSheet}, withoutMargins(printer.pageLayout()), textPainter, jobTitle());
+    const QByteArray pdf = renderPdf({&onSheet}, withoutMargins(printer.pageLayout()), textPainter, pdfTitle());
     const int jobId = cups::submitPdf(
-        cups::JobRequest{queue, jobTitle(), copies, printer.collateCopies(), printer.pageLayout().pageSize()}, pdf);
+        cups::JobRequest{queue, pdfTitle(), copies, printer.collateCopies(), printer.pageLayout().pageSize()}, pdf);
     checkJobKept(jobId);
     return jobId;
 }
@@ -213,7 +174,6 @@ QString whyTheQueueHoldsJobs(const QString& queue)
 std::unique_ptr<QtPrinterPage> QtPrinterPage::forPrinter(const QString& queueName)
 {
     auto state = std::make_unique<State>();
-    state->target = Target::Printer;
     state->chosenQueue = queueName;
     return std::unique_ptr<QtPrinterPage>(new QtPrinterPage(std::move(state)));
 }
@@ -221,9 +181,7 @@ std::unique_ptr<QtPrinterPage> QtPrinterPage::forPrinter(const QString& queueNam
 std::unique_ptr<QtPrinterPage> QtPrinterPage::forPdfFile(const QString& path, const QPageSize& pageSize)
 {
     auto state = std::make_unique<State>();
-    state->target = Target::PdfFile;
-    state->pdfPath = path;
-    state->pdfPageSize = pageSize;
+    state->pdfFile = std::make_unique<PdfFilePage>(path, pageSize);
     return std::unique_ptr<QtPrinterPage>(new QtPrinterPage(std::move(state)));
 }
 
@@ -235,7 +193,7 @@ QtPrinterPage::~QtPrinterPage() = default;
 
 bool QtPrinterPage::writesPdfFile() const
 {
-    return state_->target == Target::PdfFile;
+    return state_->pdfFile != nullptr;
 }
 
 QPrinter& QtPrinterPage::printer()
@@ -250,23 +208,18 @@ int QtPrinterPage::lastJobId() const
 
 void QtPrinterPage::commit()
 {
-    if (state_->target != Target::PdfFile)
-        return;
-    if (state_->printed.empty())
-        throw PrinterPageError("PDF に書く文書がありません");
-    writePdfFile(state_->pdfPath, pointersTo(state_->printed), state_->pdfLayout(), state_->textPainter, jobTitle());
-    state_->printed.clear();
+    if (state_->pdfFile)
+        state_->pdfFile->commit();
 }
 
 void QtPrinterPage::print(const std::vector<PageDocument>& documents, const JobSettings& job)
 {
-    checkPrintable(documents, job);
-    state_->waitingNotice.clear();
-    if (state_->target == Target::PdfFile) {
-        state_->pdfOrientation = job.orientation;
-        state_->printed.insert(state_->printed.end(), documents.begin(), documents.end());
+    if (state_->pdfFile) {
+        state_->pdfFile->print(documents, job);
         return;
     }
+    checkPrintable(documents, job);
+    state_->waitingNotice.clear();
     QPrinter& printer = state_->qprinter();
     printer.setCopyCount(job.copies);
     printer.setPageOrientation(qtOrientation(job.orientation));
@@ -284,14 +237,14 @@ void QtPrinterPage::print(const std::vector<PageDocument>& documents, const JobS
 
 QString QtPrinterPage::deviceName() const
 {
-    if (state_->target == Target::PdfFile)
-        return state_->pdfPath;
+    if (state_->pdfFile)
+        return state_->pdfFile->deviceName();
     return state_->chosenQueue.isEmpty() ? defaultPrinterName() : state_->chosenQueue;
 }
 
 QFuture<QString> QtPrinterPage::deviceNameLater() const
 {
-    if (state_->target == Target::PdfFile || !state_->chosenQueue.isEmpty())
+    if (state_->pdfFile || !state_->chosenQueue.isEmpty())
         return QtFuture::makeReadyFuture(deviceName());
     if (state_->nameLookup.joinable())
         state_->nameLookup.join();

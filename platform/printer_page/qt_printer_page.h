@@ -4,9 +4,8 @@
 // Printer: each document is rendered once to a temporary PDF and submitted
 // to CUPS with copies and collation as job options; a job CUPS refuses is a
 // failure. Only a printer page makes a QPrinter, for the printer dialog.
-// PDF file: every document of the run goes into the one file, each starting
-// on a new page; the file is written by QPdfWriter and appears only when
-// commit() succeeds.
+// PDF file: a PdfFilePage (pdf_file_page.h) inside, for the window's
+// callers that hold a QtPrinterPage.
 //
 // Millimetres count from the top-left corner of the printable area: the
 // margins of the printer's page layout for a queue, none for a PDF file.
@@ -61,13 +60,7 @@ private:
 QString defaultPrinterName();
 
 // The default printer as CUPS names it within a few seconds, or why there
-// is none: no scheduler to ask, no default queue, or a scheduler that took
-// the request and did not answer in time.
-struct DefaultPrinter {
-    enum class Found { Printer, NoPrinter, NoServer, NoAnswer };
-    Found found = Found::NoServer;
-    QString name;
-};
+// is none (printer_page.h).
 DefaultPrinter lookUpDefaultPrinter();
 
 // Qt's printer support asks CUPS without a time limit whenever a QPrinter
@@ -75,8 +68,5 @@ DefaultPrinter lookUpDefaultPrinter();
 // a few seconds: throws PrinterPageError (kPrintServerSilent) when it does
 // not answer; no scheduler at all is fine (Qt then offers a PDF file).
 void checkPrintServerAnswers();
-
-inline const QString kPrintServerSilent = QStringLiteral(
-    "印刷サービス (CUPS) が応答しません。しばらくしてからもう一度印刷するか、パソコンの管理者に連絡して下さい。");
 
 }  // namespace platform

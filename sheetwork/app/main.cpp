@@ -2,35 +2,21 @@
 //
 // Order of start-up: command-line printing (--print, --help) is served
 // first, before any window and without the instance check, so a batch can
-// print while a teacher has the window open; it needs no display. Then the
-// per-user instance check, before any window of our own; then the main
-// window in its start state.
+// print while a teacher has the window open; it needs no display. A run to a
+// PDF file is served by this program's own code alone; the window and the
+// printers come from the window module (window_module.h), loaded only for them.
 
-#include "first_start.h"
-#include "platform/font_dialog/qt_font_dialog.h"
-#include "platform/help_viewer/qt_help_viewer.h"
-#include "platform/print_dialog/qt_print_dialog.h"
-#include "platform/printer_page/qt_printer_page.h"
-#include "platform/single_instance/single_instance.h"
-#include "sheetwork/main_window/drill_main.h"
-#include "sheetwork/main_window/pictures.h"
+#include "window_module.h"
+
 #include "sheetwork/printing/command_line.h"
-#include "sheetwork/shuffle/shuffle.h"
-#include "sheetwork/ui/faces.h"
-#include "sheetwork/ui/messages.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include <QStringList>
 
 #include <cstdio>
 
 namespace {
 
-const QString kAlreadyRunning = QStringLiteral("すでに実行されています");
-constexpr int kExitAlreadyRunning = 1;
+constexpr int kExitNoWindow = 1;
 
 QStringList argumentsOf(int argc, char** argv)
 {
@@ -40,25 +26,29 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
-// Qt's own buttons (Yes, No, Cancel) in Japanese.
-void installJapaneseQtTranslation(QApplication& app, QTranslator& translator)
+platform::Result<sheetwork_app::WindowModule, QString> loadWindowModule()
 {
-    if (translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&translator);
+    return sheetwork_app::WindowModule::load({sheetwork_app::programFolder(), QStringLiteral(SHEETWORK_MODULE_DIR)});
 }
 
-// The message of a second start. SHEETWORK_INSTANCE_MESSAGE=stderr writes it
-// to stderr instead of a box, so an automated check of a second start does
-// not wait for a click.
-void tellAlreadyRunning(sheetwork_ui::Messages& messages)
+platform::Result<std::unique_ptr<printing::Printers>, QString> loadPrinters()
 {
-    if (qgetenv("SHEETWORK_INSTANCE_MESSAGE") == "stderr") {
-        const QByteArray text = kAlreadyRunning.toUtf8() + '\n';
-        std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
-        return;
-    }
-    messages.inform(nullptr, kAlreadyRunning);
+    const platform::Result<sheetwork_app::WindowModule, QString> module = loadWindowModule();
+    if (!module.ok())
+        return QStringLiteral("印刷の部品を読み込めません（%1）。sheetwork をインストールし直して下さい。"
+                              "PDF ファイルに印刷するには --pdf を付けて下さい（sheetwork --print --pdf 出力.pdf "
+                              "ファイル...）。")
+            .arg(module.error());
+    return module.value().printers();
+}
+
+void tellNoWindow(const QString& why)
+{
+    const QByteArray text =
+        QStringLiteral("sheetwork: 画面の部品を読み込めません（%1）。sheetwork をインストールし直して下さい。\n")
+            .arg(why)
+            .toUtf8();
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
 }
 
 }  // namespace
@@ -67,42 +57,12 @@ int main(int argc, char** argv)
 {
     const QStringList arguments = argumentsOf(argc, argv);
     if (printing::isCommandLineRequest(arguments))
-        return printing::runCommandLine(arguments);
+        return printing::runCommandLine(arguments, loadPrinters);
 
-    platform::providePrivateRuntimeFolder();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("sheetwork"));
-    QApplication::setDesktopFileName(QStringLiteral("sheetwork"));
-    QApplication::setWindowIcon(main_window::programIcon());
-    sheetwork_ui::installApplicationFont();
-    QTranslator qtTranslator;
-    installJapaneseQtTranslation(app, qtTranslator);
-
-    sheetwork_ui::MessageBoxes messages;
-    const std::unique_ptr<platform::SingleInstanceLock> instance =
-        platform::SingleInstanceLock::acquire(QStringLiteral("sheetwork"));
-    if (!instance) {
-        tellAlreadyRunning(messages);
-        return kExitAlreadyRunning;
+    const platform::Result<sheetwork_app::WindowModule, QString> module = loadWindowModule();
+    if (!module.ok()) {
+        tellNoWindow(module.error());
+        return kExitNoWindow;
     }
-
-    const sheetwork_app::FirstStart firstStart =
-        sheetwork_app::prepareFirstStart(QCoreApplication::applicationDirPath(), QDir::homePath());
-    if (!firstStart.problem.isEmpty())
-        messages.inform(nullptr, firstStart.problem);
-    // The main window opens the current folder first.
-    if (!firstStart.startFolder.isEmpty())
-        QDir::setCurrent(firstStart.startFolder);
-
-    const std::unique_ptr<platform::QtPrinterPage> printerPage = platform::QtPrinterPage::forPrinter();
-    platform::QtPrintDialog printDialog(*printerPage);
-    platform::QtFontDialog fontDialog;
-    platform::QtHelpViewer helpViewer(
-        platform::QtHelpViewer::Setup{{}, QStringLiteral(":/sheetwork/help/index.html"), {}});
-    platform::TextStyle printerFont;
-    sheetwork_ui::Services services{*printerPage,           printerFont, printDialog, fontDialog, helpViewer, messages,
-                                    shuffle::systemRandom()};
-
-    main_window::showMainWindow(services);
-    return app.exec();
+    return module.value().runWindow(argc, argv);
 }

@@ -1,8 +1,8 @@
 #include "command_line.h"
 
 #include "platform/print_dialog/unattended_print_dialog.h"
+#include "platform/printer_page/pdf_file_page.h"
 #include "platform/printer_page/printer_faces.h"
-#include "platform/printer_page/qt_printer_page.h"
 #include "platform/regular_files/regular_files.h"
 #include "platform/single_instance/single_instance.h"
 #include "print_command.h"
@@ -392,14 +392,12 @@ bool printFile(const QString& file, const Request& request, platform::TextStyle&
 }
 
 // Without a printer nothing of the run can print: said before any file is
-// loaded, with the way to a PDF file instead. A PDF run asks CUPS nothing.
-QString printerProblem(const Request& request)
+// loaded, with the way to a PDF file instead.
+QString printerProblem(Printers& printers)
 {
-    if (!request.pdfPath.isEmpty())
-        return {};
     const QString toPdf = QStringLiteral(
         "PDF ファイルに印刷するには --pdf を付けて下さい（sheetwork --print --pdf 出力.pdf ファイル...）。");
-    switch (platform::lookUpDefaultPrinter().found) {
+    switch (printers.lookUpDefault().found) {
     case platform::DefaultPrinter::Found::Printer:
         return {};
     case platform::DefaultPrinter::Found::NoPrinter:
@@ -412,14 +410,19 @@ QString printerProblem(const Request& request)
     return {};
 }
 
-std::unique_ptr<platform::QtPrinterPage> openPage(const Request& request)
-{
-    if (request.pdfPath.isEmpty())
-        return platform::QtPrinterPage::forPrinter();
-    return platform::QtPrinterPage::forPdfFile(request.pdfPath, layouts::pageSizeOf(request.settings.paper));
-}
+// Where the run prints: the PDF file, or the default printer of the print
+// system. The file is written by commit() once every file printed.
+struct Destination {
+    std::unique_ptr<platform::PdfFilePage> pdfFile;
+    std::unique_ptr<Printers> printers;
+    Printers::Opened printer;
+    platform::UnattendedPrintDialog pdfDialog;  // a PDF file has its size from the start
 
-int runRequest(const Request& request)
+    platform::PrinterPage& page() { return pdfFile ? *pdfFile : *printer.page; }
+    platform::PrintDialog& dialog() { return pdfFile ? pdfDialog : *printer.dialog; }
+};
+
+int runRequest(const Request& request, const PrintersLoader& loadPrinters)
 {
     GuiApplicationForCommandLine application;
     if (!application.usable()) {
@@ -436,14 +439,29 @@ int runRequest(const Request& request)
         return kExitUsage;
     }
 
-    if (const QString problem = printerProblem(request); !problem.isEmpty()) {
-        reportError(problem);
-        return kExitFailed;
+    // A run to a PDF file asks the print system nothing, and loads none of it.
+    Destination destination;
+    if (request.pdfPath.isEmpty()) {
+        platform::Result<std::unique_ptr<Printers>, QString> loaded = loadPrinters();
+        if (!loaded.ok()) {
+            reportError(loaded.error());
+            return kExitFailed;
+        }
+        destination.printers = std::move(loaded).value();
+        if (const QString problem = printerProblem(*destination.printers); !problem.isEmpty()) {
+            reportError(problem);
+            return kExitFailed;
+        }
     }
 
     try {
-        std::unique_ptr<platform::QtPrinterPage> page = openPage(request);
-        platform::UnattendedPrintDialog dialog(*page);
+        if (destination.printers)
+            destination.printer = destination.printers->openDefault();
+        else
+            destination.pdfFile =
+                std::make_unique<platform::PdfFilePage>(request.pdfPath, layouts::pageSizeOf(request.settings.paper));
+        platform::PrinterPage& page = destination.page();
+        platform::PrintDialog& dialog = destination.dialog();
 
         PrintSettings settings = request.settings;
         platform::TextStyle printerFont;
@@ -465,11 +483,11 @@ int runRequest(const Request& request)
 
         WorkingFolders workingFolders;
         for (const QString& file : request.files)
-            if (!printFile(file, request, printerFont, *page, dialog, settings, workingFolders))
+            if (!printFile(file, request, printerFont, page, dialog, settings, workingFolders))
                 return kExitFailed;  // the page goes without commit: no PDF
 
-        if (!request.pdfPath.isEmpty())
-            page->commit();
+        if (destination.pdfFile)
+            destination.pdfFile->commit();
         return kExitOk;
     } catch (const platform::PrinterPageError& error) {
         reportError(QString::fromStdString(error.what()));
@@ -485,7 +503,7 @@ bool isCommandLineRequest(const QStringList& arguments)
     return std::any_of(options.begin(), options.end(), isOurOption);
 }
 
-int runCommandLine(const QStringList& arguments)
+int runCommandLine(const QStringList& arguments, const PrintersLoader& loadPrinters)
 {
     const ParseOutcome outcome = parse(arguments);
     if (outcome.help) {
@@ -501,7 +519,7 @@ int runCommandLine(const QStringList& arguments)
         reportError(problem);
         return kExitUsage;
     }
-    return runRequest(*outcome.request);
+    return runRequest(*outcome.request, loadPrinters);
 }
 
 }  // namespace printing

@@ -1,8 +1,13 @@
+#include "tests/support/pdf_readback.h"
+#include "tests/support/sheet_fixture.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -123,6 +128,118 @@ TEST(SheetworkWithoutDisplay, PrintOptionsWithoutPrintAreAUsageError)
         EXPECT_TRUE(err.contains("--print と一緒に")) << err.toStdString();
         EXPECT_FALSE(err.contains("qt.qpa")) << err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
+struct ShellRun {
+    int exitCode = -1;
+    QString err;
+};
+
+// A run from a shell without a display.
+ShellRun runFromShell(const QString& program, const QStringList& arguments, const QString& folder,
+                      const QList<QPair<QString, QString>>& extra = {})
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    environment.insert("HOME", folder);
+    for (const auto& [name, value] : extra)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The file names of the libraries the dynamic loader opened, linked or
+// loaded at run time, as LD_DEBUG=files wrote them into logStem.PID.
+QStringList librariesOpened(const QString& folder, const QString& logStem)
+{
+    static const QRegularExpression opened(QStringLiteral(R"(file=(\S+) +\[0\]; +(needed|dynamically loaded) by)"));
+    QStringList names;
+    QDirIterator logs(folder, {logStem + QStringLiteral(".*")}, QDir::Files);
+    while (logs.hasNext()) {
+        QFile log(logs.next());
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n'))
+            if (const QRegularExpressionMatch match = opened.match(line); match.hasMatch())
+                names << QFileInfo(match.captured(1)).fileName();
+    }
+    return names;
+}
+
+int pageCount(const QString& pdf)
+{
+    const QString info = QString::fromUtf8(readback::run("pdfinfo", {pdf}));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral(R"(Pages:\s+(\d+))")).match(info);
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+}
+
+// A sheet to a PDF file is printed by the program's own code: nothing of
+// the print system, of the window or of its module is loaded.
+TEST(SheetworkPdfRun, LoadsNoPrintSystemNorWindowLibrary)
+{
+    sheet_fixture::DataFolder folder;
+    folder.writeDataFile("sheet.dat", sheet_fixture::sampleSheet());
+    const QString pdf = folder.path() + "/sheet.pdf";
+    const ShellRun run =
+        runFromShell(QStringLiteral(SHEETWORK_EXECUTABLE), {"--print", "--pdf", pdf, folder.path() + "/sheet.dat"},
+                     folder.path(), {{"LD_DEBUG", "files"}, {"LD_DEBUG_OUTPUT", folder.path() + "/loader"}});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(pageCount(pdf), 2) << "layout 1 with answers";
+
+    const QStringList opened = librariesOpened(folder.path(), QStringLiteral("loader"));
+    // The log is the loader's own: what the PDF path needs is in it.
+    for (const char* needed : {"libQt6Gui.so.6", "libharfbuzz.so.0", "libqoffscreen.so"})
+        EXPECT_TRUE(opened.contains(QString::fromLatin1(needed)))
+            << needed << " not in " << opened.join(' ').toStdString();
+    for (const char* stem :
+         {"libcups.so", "libQt6PrintSupport.so", "libQt6Widgets.so", "libQt6Pdf.so", "sheetwork_window.so"}) {
+        const QStringList found =
+            opened.filter(QRegularExpression(u'^' + QRegularExpression::escape(QString::fromLatin1(stem))));
+        EXPECT_TRUE(found.isEmpty()) << found.join(' ').toStdString();
+    }
+}
+
+// The program alone, without its window module: a PDF run needs nothing of
+// it; the window and a run to the printer say what is missing.
+TEST(SheetworkWithoutWindowModule, PrintsToPdfAndSaysWhatIsMissingForTheRest)
+{
+    if (QFileInfo::exists(QStringLiteral(SHEETWORK_MODULE_DIR "/sheetwork_window.so")))
+        GTEST_SKIP() << "an installed sheetwork's module in " SHEETWORK_MODULE_DIR " would be found";
+    sheet_fixture::DataFolder folder;
+    folder.writeDataFile("sheet.dat", sheet_fixture::sampleSheet());
+    const QString alone = folder.path() + "/sheetwork";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SHEETWORK_EXECUTABLE), alone));
+    const QString file = folder.path() + "/sheet.dat";
+    const QString pdf = folder.path() + "/sheet.pdf";
+
+    const ShellRun toPdf = runFromShell(alone, {"--print", "--pdf", pdf, file}, folder.path());
+    EXPECT_EQ(toPdf.exitCode, 0) << toPdf.err.toStdString();
+    EXPECT_EQ(pageCount(pdf), 2);
+
+    struct Case {
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+        {{},
+         "sheetwork: 画面の部品を読み込めません（sheetwork_window.so が " + folder.path()
+             + "、" SHEETWORK_MODULE_DIR " にありません）。sheetwork をインストールし直して下さい。\n"},
+        {{"--print", file},
+         "sheetwork: 印刷の部品を読み込めません（sheetwork_window.so が " + folder.path()
+             + "、" SHEETWORK_MODULE_DIR " にありません）。sheetwork をインストールし直して下さい。"
+               "PDF ファイルに印刷するには --pdf を付けて下さい（sheetwork --print --pdf 出力.pdf "
+               "ファイル...）。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ShellRun run = runFromShell(alone, c.arguments, folder.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.toStdString(), c.message.toStdString());
     }
 }
 

@@ -39,7 +39,7 @@ Outcome runCli(const QStringList& arguments, const QList<QPair<QString, QString>
     for (const auto& [name, value] : extra)
         environment.insert(name, value);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(SHEETWORK_PRINT_CLI), arguments);
+    process.start(QStringLiteral(SHEETWORK_EXECUTABLE), arguments);
     EXPECT_TRUE(process.waitForFinished(120000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};

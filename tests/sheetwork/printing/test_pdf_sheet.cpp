@@ -3,7 +3,7 @@
 // and the texts as the data file holds them.
 
 #include "platform/print_dialog/unattended_print_dialog.h"
-#include "platform/printer_page/qt_printer_page.h"
+#include "platform/printer_page/pdf_file_page.h"
 #include "sheetwork/printing/print_command.h"
 #include "tests/support/pdf_readback.h"
 #include "tests/support/sheet_fixture.h"
@@ -34,18 +34,18 @@ QString withoutSpaces(QString text)
 
 QString printSheet(const sheet_fixture::DataFolder& folder, const QString& pdf, int layout)
 {
-    auto page = platform::QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
+    platform::PdfFilePage page(pdf, QPageSize(QPageSize::A4));
     platform::TextStyle font;
-    platform::UnattendedPrintDialog dialog(*page);
+    platform::UnattendedPrintDialog dialog;
     printing::PrintSettings settings;
     settings.dataFolder = folder.path();
     settings.layout = layout == 1 ? layouts::SheetLayout::AnswerStrip : layouts::SheetLayout::AnswerSheet;
     settings.answers = true;
     settings.answersInRed = true;
-    const auto printed = printing::runPrintCommand(settings, font, *page, dialog, nullptr);
+    const auto printed = printing::runPrintCommand(settings, font, page, dialog, nullptr);
     if (!printed.ok() || printed.value() != printing::PrintEnd::Printed)
         return QStringLiteral("print job failed");
-    page->commit();
+    page.commit();
     return {};
 }
 
