@@ -2,14 +2,16 @@
 # sheetwork --print --pdf as whole processes, start to exit. First one sample
 # sheet of the bank (layout 1 with answers, A4) against the floor program
 # (floor_pdf: the smallest Qt program that prints the same characters on two
-# pages), paired and side by side: medians of BENCH_ROUNDS (default 11)
-# rounds, each program's order alternating, with the ratio, the peak memory
-# and the shared libraries each loads. Then one sheet and 100 data files into
-# one PDF: wall time, peak memory and PDF size.
-# Usage: bench_command_line_print.sh path/to/sheetwork [path/to/floor_pdf]
+# pages), and against an earlier sheetwork when one is given, side by side:
+# each round runs every program once, in an order that turns each round;
+# medians of BENCH_ROUNDS (default 11) rounds, each program's ratio to the
+# floor, its peak memory and the shared libraries it loads. Then one sheet
+# and 100 data files into one PDF: wall time, peak memory and PDF size.
+# Usage: bench_command_line_print.sh SHEETWORK [FLOOR_PDF [EARLIER_SHEETWORK]]
 set -euo pipefail
-sheetwork=${1:?usage: $0 path/to/sheetwork [path/to/floor_pdf]}
+sheetwork=${1:?usage: $0 SHEETWORK [FLOOR_PDF [EARLIER_SHEETWORK]]}
 floor=${2:-}
+earlier=${3:-}
 rounds=${BENCH_ROUNDS:-11}
 here=$(dirname "$(realpath "$0")")
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package time)" >&2; exit 2; }
@@ -38,44 +40,49 @@ libraries_loaded() {
     grep -ho 'file=[^ ]* *\[0\]; *\(needed\|dynamically loaded\) by' "$work/loader".* | awk '{print $1}' | sort -u | wc -l
 }
 
+pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+
+# Program k of the side-by-side runs: 0 the floor, 1 sheetwork, 2 the
+# earlier sheetwork; each prints into its own folder's PDF.
+program_count=2
+[ -n "$earlier" ] && program_count=3
+program_label() { case $1 in 0) echo floor_pdf ;; 1) echo "sheetwork" ;; 2) echo "earlier sheetwork" ;; esac; }
+program_pdf() { echo "$work/sample$1/out.pdf"; }
+program_run() {
+    case $1 in
+    0) "$2" "$floor" "$work/sample0/sheet-utf8.txt" "$(program_pdf 0)" ;;
+    1) "$2" "$sheetwork" --print --pdf "$(program_pdf 1)" "$work/sample1/sheet.txt" ;;
+    2) "$2" "$earlier" --print --pdf "$(program_pdf 2)" "$work/sample2/sheet.txt" ;;
+    esac
+}
+
 if [ -n "$floor" ]; then
     sample="$here/../sheetwork/samples/3年/01.txt"
-    mkdir -p "$work/sample"
-    cp "$sample" "$work/sample/sheet.txt"
-    iconv -f CP932 -t UTF-8 "$sample" > "$work/sample/sheet-utf8.txt"
-    sheetwork_run=("$sheetwork" --print --pdf "$work/sample/sheetwork.pdf" "$work/sample/sheet.txt")
-    floor_run=("$floor" "$work/sample/sheet-utf8.txt" "$work/sample/floor.pdf")
-    # Warm: the page cache holds both programs, their libraries and the fonts.
-    run_once "${sheetwork_run[@]}" >/dev/null
-    run_once "${floor_run[@]}" >/dev/null
-    : > "$work/sheetwork.txt"
-    : > "$work/floor.txt"
-    for round in $(seq 1 "$rounds"); do
-        if [ $((round % 2)) -eq 1 ]; then
-            run_once "${floor_run[@]}" >> "$work/floor.txt"
-            run_once "${sheetwork_run[@]}" >> "$work/sheetwork.txt"
-        else
-            run_once "${sheetwork_run[@]}" >> "$work/sheetwork.txt"
-            run_once "${floor_run[@]}" >> "$work/floor.txt"
-        fi
+    for k in 0 1 2; do
+        mkdir -p "$work/sample$k"
+        cp "$sample" "$work/sample$k/sheet.txt"
     done
-    pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
-    # One program's line: medians of its rounds, and its libraries from one more run.
-    report() {
-        local name=$1 label=$2 pdf=$3
-        shift 3
-        local t m
-        t=$(awk '{print $1}' "$work/$name.txt" | median)
-        m=$(awk '{print $2}' "$work/$name.txt" | median)
-        echo "$t" > "$work/$name.median"
-        printf '%-26s %7.1f ms  peak RSS %6d KB  %3d shared libraries  %s pages\n' \
-            "$label" "$t" "$m" "$(libraries_loaded "$@")" "$(pages "$pdf")"
-    }
-    echo "== One sample sheet (3年/01.txt, layout 1 with answers, A4) against the floor program, median of $rounds paired rounds =="
-    report floor floor_pdf "$work/sample/floor.pdf" "${floor_run[@]}"
-    report sheetwork "sheetwork --print --pdf" "$work/sample/sheetwork.pdf" "${sheetwork_run[@]}"
-    printf 'sheetwork / floor: %s\n' \
-        "$(awk -v a="$(cat "$work/sheetwork.median")" -v b="$(cat "$work/floor.median")" 'BEGIN {printf "%.2f", a / b}')"
+    iconv -f CP932 -t UTF-8 "$sample" > "$work/sample0/sheet-utf8.txt"
+    # Warm: the page cache holds the programs, their libraries and the fonts.
+    for k in $(seq 0 $((program_count - 1))); do
+        program_run "$k" run_once >/dev/null
+        : > "$work/times$k.txt"
+    done
+    for round in $(seq 1 "$rounds"); do
+        for slot in $(seq 0 $((program_count - 1))); do
+            k=$(((round + slot) % program_count))
+            program_run "$k" run_once >> "$work/times$k.txt"
+        done
+    done
+    echo "== One sample sheet (3年/01.txt, layout 1 with answers, A4) against the floor program, median of $rounds rounds =="
+    floor_ms=$(awk '{print $1}' "$work/times0.txt" | median)
+    for k in $(seq 0 $((program_count - 1))); do
+        t=$(awk '{print $1}' "$work/times$k.txt" | median)
+        m=$(awk '{print $2}' "$work/times$k.txt" | median)
+        printf '%-20s %7.1f ms  %5.2f× floor  peak RSS %6d KB  %3d shared libraries  %s pages\n' \
+            "$(program_label "$k")" "$t" "$(awk -v a="$t" -v b="$floor_ms" 'BEGIN {printf "%.2f", a / b}')" "$m" \
+            "$(program_run "$k" libraries_loaded)" "$(pages "$(program_pdf "$k")")"
+    done
     echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo
 fi
