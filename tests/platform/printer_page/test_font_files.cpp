@@ -19,7 +19,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,11 @@ struct OutlineCase {
     const char* face;
     const char* text;  // its glyphs as the painter draws the line
 };
+
+void PrintTo(const OutlineCase& c, std::ostream* out)
+{
+    *out << c.face << " " << c.text;
+}
 
 class GlyphOutlines : public testing::TestWithParam<OutlineCase> {};
 
@@ -193,7 +201,7 @@ QString canonicalFile(const QString& family)
 
 // The face's file and its stand-ins' files that printing the line mapped,
 // by family, while the painter still holds them.
-QStringList familiesOpenedFor(const QString& line, PrintedTextPainter& painter, const QString& pdfPath)
+std::vector<std::string> familiesOpenedFor(const QString& line, PrintedTextPainter& painter, const QString& pdfPath)
 {
     const platform::PrinterFace face = platform::resolvePrinterFace("@ＭＳ 明朝");
     const std::set<QString> before = mappedFontFiles();
@@ -208,11 +216,11 @@ QStringList familiesOpenedFor(const QString& line, PrintedTextPainter& painter, 
     platform::renderPdf(pdf, {&document}, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()),
                         painter, "test");
     const std::set<QString> after = mappedFontFiles();
-    QStringList opened;
+    std::vector<std::string> opened;
     for (const QString& family : face.families) {
         const QString file = canonicalFile(family);
         if (after.count(file) && !before.count(file))
-            opened.append(family);
+            opened.push_back(family.toStdString());
     }
     return opened;
 }
@@ -230,11 +238,12 @@ TEST(StandInFonts, OpenedOnlyWhenACharacterNeedsOne)
     {
         PrintedTextPainter painter;
         EXPECT_EQ(familiesOpenedFor("漢字テスト（ひらがなで書きましょう。）ー１２", painter, dir.filePath("a.pdf")),
-                  QStringList{"BIZ UDMincho"});
+                  std::vector<std::string>{"BIZ UDMincho"});
     }
     PrintedTextPainter painter;
     const QString pdf = dir.filePath("b.pdf");
-    EXPECT_EQ(familiesOpenedFor("𠮷野家", painter, pdf), QStringList({"BIZ UDMincho", "IPAexMincho", "IPAmjMincho"}));
+    EXPECT_EQ(familiesOpenedFor("𠮷野家", painter, pdf),
+              std::vector<std::string>({"BIZ UDMincho", "IPAexMincho", "IPAmjMincho"}));
     platform::TextMark mark;
     mark.text = "𠮷野家";
     mark.style.faceName = "@ＭＳ 明朝";
