@@ -74,6 +74,10 @@ QString listedFamily(const QString& anyName)
 
 }  // namespace
 
+// The best match comes from FcFontSort, not FcFontMatch: the fonts it lists
+// are as installed, while FcFontMatch's result is prepared for rendering,
+// where the configuration calls a regular font bold or oblique once it is
+// to be emboldened or slanted.
 FontFile fontFile(const QString& family, bool bold, bool italic)
 {
     const QByteArray name = family.toUtf8();
@@ -84,17 +88,20 @@ FontFile fontFile(const QString& family, bool bold, bool italic)
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    FontconfigHandle<FcPattern> match(FcFontMatch(nullptr, pattern.get(), &result));
+    FontconfigHandle<FcFontSet> sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!sorted || sorted->nfont == 0)
+        return {};
+    const FcPattern* best = sorted->fonts[0];
     FcChar8* path = nullptr;
-    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch)
+    if (FcPatternGetString(best, FC_FILE, 0, &path) != FcResultMatch)
         return {};
     FontFile file;
     file.path = QString::fromLocal8Bit(reinterpret_cast<const char*>(path));
     int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) == FcResultMatch && index > 0)
+    if (FcPatternGetInteger(best, FC_INDEX, 0, &index) == FcResultMatch && index > 0)
         file.index = unsigned(index);
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant);
+    FcPatternGetInteger(best, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(best, FC_SLANT, 0, &slant);
     file.bold = weight >= FC_WEIGHT_DEMIBOLD;
     file.italic = slant != FC_SLANT_ROMAN;
     return file;

@@ -176,6 +176,30 @@ TEST(FontFace, AFileThatIsNoFontIsAnError)
     EXPECT_THROW(platform::openFontFace(dir.filePath("missing.ttf"), 0), platform::PrinterPageError);
 }
 
+// A style the family has comes from its own file; one it lacks from the
+// regular file, marked as not the file's own, so that the painter emboldens
+// or slants it (fontconfig's match result would call it bold already).
+TEST(FontFile, IsTheFamilysOwnStyleOrItsRegularOne)
+{
+    struct Case {
+        const char* family;
+        bool bold, italic;
+        const char* file;
+        bool ownBold, ownItalic;
+    };
+    for (const Case& c : {Case{"BIZ UDGothic", true, false, "BIZUDGothic-Bold.ttf", true, false},
+                          Case{"BIZ UDGothic", false, false, "BIZUDGothic-Regular.ttf", false, false},
+                          Case{"BIZ UDMincho", true, false, "BIZUDMincho-Regular.ttf", false, false},
+                          Case{"BIZ UDGothic", true, true, "BIZUDGothic-Bold.ttf", true, false},
+                          Case{"IPAexMincho", false, true, "ipaexm.ttf", false, false}}) {
+        SCOPED_TRACE(std::string(c.family) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
+        const platform::FontFile file = platform::fontFile(c.family, c.bold, c.italic);
+        EXPECT_EQ(QFileInfo(QFileInfo(file.path).canonicalFilePath()).fileName().toStdString(), c.file);
+        EXPECT_EQ(file.bold, c.ownBold);
+        EXPECT_EQ(file.italic, c.ownItalic);
+    }
+}
+
 // ---- stand-in fonts ---------------------------------------------------------
 
 // The font files mapped into this process now.
