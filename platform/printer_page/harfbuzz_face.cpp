@@ -87,7 +87,12 @@ QByteArray faceTable(hb_face_t* face, const char* tag)
 QPainterPath glyphOutline(hb_font_t* font, hb_codepoint_t glyph)
 {
     QPainterPath path;
+    // Debian 12 has HarfBuzz 6, before hb_font_draw_glyph took the name.
+#if HB_VERSION_ATLEAST(7, 0, 0)
+    hb_font_draw_glyph(font, glyph, pathDrawing(), &path);
+#else
     hb_font_get_glyph_shape(font, glyph, pathDrawing(), &path);
+#endif
     return path;
 }
 
