@@ -22,6 +22,7 @@ test_packages=(
     zip unzip
     poppler-utils libpoppler-cpp-dev mupdf-tools ghostscript
     time
+    libfreetype-dev
     xvfb xauth
     clang libclang-rt-14-dev clang-format
     lintian devscripts x11-utils

@@ -1,8 +1,10 @@
 #include "printed_text.h"
 
 #include "drawing_font.h"
+#include "harfbuzz_face.h"
 #include "pdf_fonts.h"
 #include "printer_faces.h"
+#include "printer_page.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,12 +37,6 @@ constexpr double kUsualEmAscent = 0.88;
 constexpr double kSyntheticSlant = 0.2;
 constexpr double kSyntheticBoldStroke = 0.035;  // of the em
 
-struct HbFaceDeleter {
-    void operator()(hb_face_t* face) const { hb_face_destroy(face); }
-};
-struct HbFontDeleter {
-    void operator()(hb_font_t* font) const { hb_font_destroy(font); }
-};
 struct HbBufferDeleter {
     void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
 };
@@ -53,43 +50,17 @@ double millimetresToPixels(float mm, double dpi)
     return mm * dpi / 25.4;
 }
 
-// HarfBuzz reads the font's tables through Qt, so both work on the very
-// same font file that Qt picked.
-hb_blob_t* referenceTable(hb_face_t*, hb_tag_t tag, void* userData)
+// The em box's ascent as a fraction of the em: OS/2 sTypoAscender, else
+// the share of the ascender in the font's line height.
+double emAscent(hb_font_t* font, const QByteArray& os2, double upem)
 {
-    if (tag == 0)
-        return hb_blob_get_empty();
-    char name[5] = {};
-    hb_tag_to_string(tag, name);
-    const auto* raw = static_cast<const QRawFont*>(userData);
-    auto* bytes = new QByteArray(raw->fontTable(name));
-    if (bytes->isEmpty()) {
-        delete bytes;
-        return hb_blob_get_empty();
-    }
-    return hb_blob_create(bytes->constData(), static_cast<unsigned>(bytes->size()), HB_MEMORY_MODE_READONLY, bytes,
-                          [](void* data) { delete static_cast<QByteArray*>(data); });
-}
-
-double unitsPerEm(const QRawFont& raw)
-{
-    const QByteArray head = raw.fontTable("head");
-    if (head.size() >= 20) {
-        const quint16 units = qFromBigEndian<quint16>(head.constData() + 18);
-        if (units > 0)
-            return units;
-    }
-    return raw.unitsPerEm();
-}
-
-// The em box's ascent as a fraction of the em: OS/2 sTypoAscender.
-double emAscent(const QRawFont& raw, double upem)
-{
-    const QByteArray os2 = raw.fontTable("OS/2");
     if (os2.size() >= 70 && upem > 0)
         return qFromBigEndian<qint16>(os2.constData() + 68) / upem;
-    const double height = raw.ascent() + raw.descent();
-    return height > 0 ? raw.ascent() / height : kUsualEmAscent;
+    hb_position_t ascender = 0, descender = 0;
+    hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER, &ascender);
+    hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER, &descender);
+    const double height = double(ascender) - descender;
+    return height > 0 ? ascender / height : kUsualEmAscent;
 }
 
 // Full-width characters around one or two digits set them across a cell.
@@ -105,22 +76,6 @@ bool joinsPrevious(char32_t c)
     const auto type = u_charType(static_cast<UChar32>(c));
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_VARIATION_SELECTOR) || type == U_NON_SPACING_MARK
         || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
-}
-
-bool hasBoldStyle(const QString& family)
-{
-    for (const QString& style : QFontDatabase::styles(family))
-        if (QFontDatabase::weight(family, style) >= QFont::DemiBold)
-            return true;
-    return false;
-}
-
-bool hasItalicStyle(const QString& family)
-{
-    for (const QString& style : QFontDatabase::styles(family))
-        if (QFontDatabase::italic(family, style))
-            return true;
-    return false;
 }
 
 struct Segment {
@@ -145,17 +100,16 @@ constexpr char16_t kLastPrivateCode = 0xF8FF;
 }  // namespace
 
 struct PrintedTextPainter::ShapingFont {
-    // Declared first: the HarfBuzz face reads from it. Its pixel size is
-    // one font unit, unhinted, so outlines serve every size once scaled.
-    QRawFont raw;
     QString family;
-    std::unique_ptr<hb_face_t, HbFaceDeleter> face;
-    std::unique_ptr<hb_font_t, HbFontDeleter> font;
+    // Made from the font file; the font's scale is the face's units per em,
+    // so outlines and advances are in font units and serve every size.
+    HbFace face;
+    HbFont font;
     double upem = 1000;
     double emAscent = kUsualEmAscent;
     bool syntheticBold = false;
     bool syntheticItalic = false;
-    // A sheet repeats few glyphs many times; FreeType need load each once.
+    // A sheet repeats few glyphs many times; each is drawn out once.
     std::unordered_map<quint32, QPainterPath> outlines;
     // Whether the font has a vertical form (vert) of a character.
     std::unordered_map<char32_t, bool> verticalForms;
@@ -164,8 +118,14 @@ struct PrintedTextPainter::ShapingFont {
     {
         auto found = outlines.find(glyph);
         if (found == outlines.end())
-            found = outlines.emplace(glyph, raw.pathForGlyph(glyph)).first;
+            found = outlines.emplace(glyph, glyphOutline(font.get(), glyph)).first;
         return found->second;
+    }
+
+    bool supports(char32_t c) const
+    {
+        hb_codepoint_t glyph = 0;
+        return hb_font_get_nominal_glyph(font.get(), c, &glyph);
     }
 
     // The drawing font (see drawing_font.h): every glyph this font drew,
@@ -215,6 +175,32 @@ struct GlyphRun {
     std::vector<QPointF> acrossOffsets;
 };
 
+// The fonts of a style: the face, then its stand-ins, each opened only
+// when a character asks for it, as most sheets need none of the stand-ins.
+class PrintedTextPainter::FontChain {
+public:
+    using Opener = std::function<ShapingFont&(const QString& family)>;
+    FontChain(const QStringList& families, Opener open)
+        : families_(families),
+          opened_(std::size_t(families.size()), nullptr),
+          open_(std::move(open))
+    {
+    }
+    std::size_t size() const { return opened_.size(); }
+    ShapingFont& operator[](std::size_t f)
+    {
+        if (!opened_[f])
+            opened_[f] = &open_(families_[qsizetype(f)]);
+        return *opened_[f];
+    }
+    ShapingFont& front() { return (*this)[0]; }
+
+private:
+    QStringList families_;
+    std::vector<ShapingFont*> opened_;
+    Opener open_;
+};
+
 struct PrintedTextPainter::LaidOutLine {
     std::vector<GlyphRun> runs;
     double length = 0;  // along x, in pixels
@@ -224,6 +210,7 @@ struct PrintedTextPainter::LaidOutLine {
 namespace {
 
 using ShapingFont = PrintedTextPainter::ShapingFont;
+using FontChain = PrintedTextPainter::FontChain;
 using LaidOutLine = PrintedTextPainter::LaidOutLine;
 
 char32_t characterAt(const QString& text, qsizetype& i)
@@ -311,15 +298,15 @@ bool standsUpright(char32_t c, ShapingFont& font)
     }
 }
 
-std::size_t fontFor(char32_t c, const std::vector<ShapingFont*>& fonts)
+std::size_t fontFor(char32_t c, FontChain& fonts)
 {
     for (std::size_t f = 0; f < fonts.size(); ++f)
-        if (fonts[f]->raw.supportsCharacter(c))
+        if (fonts[f].supports(c))
             return f;
     return 0;
 }
 
-Segment nextSegment(const QString& text, qsizetype start, const std::vector<ShapingFont*>& fonts, bool verticalFace)
+Segment nextSegment(const QString& text, qsizetype start, FontChain& fonts, bool verticalFace)
 {
     if (verticalFace) {
         if (const qsizetype digits = digitsAcross(text, start))
@@ -336,7 +323,7 @@ Segment nextSegment(const QString& text, qsizetype start, const std::vector<Shap
             continue;
         }
         const std::size_t font = fontFor(c, fonts);
-        const bool upright = verticalFace && standsUpright(c, *fonts[font]);
+        const bool upright = verticalFace && standsUpright(c, fonts[font]);
         if (first) {
             segment.font = font;
             segment.upright = upright;
@@ -521,26 +508,21 @@ PrintedTextPainter::ShapingFont& PrintedTextPainter::shapingFont(const QString& 
     if (found != fonts_.end())
         return *found->second;
 
+    // A style the family lacks is drawn from its regular file, emboldened
+    // or slanted here.
+    const FontFile file = fontFile(family, bold, italic);
+    if (file.path.isEmpty())
+        throw PrinterPageError("書体が見つかりません: " + family.toStdString());
     auto shaping = std::make_unique<ShapingFont>();
-    // Ask Qt only for styles the family really has: its stand-ins for the
-    // others do not reach the outlines, so those are made here.
-    const bool realBold = bold && hasBoldStyle(family);
-    const bool realItalic = italic && hasItalicStyle(family);
-    QFont font(family);
-    font.setBold(realBold);
-    font.setItalic(realItalic);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    shaping->raw = QRawFont::fromFont(font);
     shaping->family = family;
-    shaping->face.reset(hb_face_create_for_tables(referenceTable, &shaping->raw, nullptr));
-    shaping->upem = unitsPerEm(shaping->raw);
-    shaping->raw.setPixelSize(shaping->upem);
-    hb_face_set_upem(shaping->face.get(), static_cast<unsigned>(shaping->upem));
+    shaping->face = openFontFace(file.path, file.index);
     shaping->font.reset(hb_font_create(shaping->face.get()));
-    shaping->emAscent = emAscent(shaping->raw, shaping->upem);
-    shaping->syntheticBold = bold && !realBold;
-    shaping->syntheticItalic = italic && !realItalic;
-    shaping->embeddable = drawing_ == GlyphDrawing::EmbeddedFonts && allowsEmbedding(shaping->raw.fontTable("OS/2"));
+    shaping->upem = hb_face_get_upem(shaping->face.get());
+    const QByteArray os2 = faceTable(shaping->face.get(), "OS/2");
+    shaping->emAscent = emAscent(shaping->font.get(), os2, shaping->upem);
+    shaping->syntheticBold = bold && !file.bold;
+    shaping->syntheticItalic = italic && !file.italic;
+    shaping->embeddable = drawing_ == GlyphDrawing::EmbeddedFonts && allowsEmbedding(os2);
     return *fonts_.emplace(key, std::move(shaping)).first->second;
 }
 
@@ -552,16 +534,15 @@ const PrinterFace& PrintedTextPainter::face(const QString& faceName)
     return known->second;
 }
 
-std::vector<PrintedTextPainter::ShapingFont*> PrintedTextPainter::fontsFor(const TextStyle& style)
+PrintedTextPainter::FontChain PrintedTextPainter::fontsFor(const TextStyle& style)
 {
     const PrinterFace& printerFace = face(style.faceName);
-    std::vector<ShapingFont*> fonts;
-    for (const QString& family : printerFace.families)
-        fonts.push_back(&shapingFont(family, style.bold, style.italic));
-    if (fonts.empty())
-        fonts.push_back(
-            &shapingFont(printerFace.vertical ? style.faceName.mid(1) : style.faceName, style.bold, style.italic));
-    return fonts;
+    QStringList families = printerFace.families;
+    if (families.isEmpty())
+        families.append(printerFace.vertical ? style.faceName.mid(1) : style.faceName);
+    return FontChain(families, [this, bold = style.bold, italic = style.italic](const QString& family) -> ShapingFont& {
+        return shapingFont(family, bold, italic);
+    });
 }
 
 namespace {
@@ -569,14 +550,14 @@ namespace {
 // Lays out a vertical face's line from the cell's top-left corner, segment
 // by segment, and stops once the line has passed limitX: what lies beyond
 // the page is never shaped.
-LaidOutLine layOutVertical(const QString& text, const std::vector<ShapingFont*>& fonts, double em, const QPointF& cell,
-                           double baselineY, double limitX)
+LaidOutLine layOutVertical(const QString& text, FontChain& fonts, double em, const QPointF& cell, double baselineY,
+                           double limitX)
 {
     LaidOutLine line;
     qsizetype at = 0;
     while (at < text.size() && cell.x() + line.length < limitX) {
         const Segment segment = nextSegment(text, at, fonts, true);
-        GlyphRun run = shapeSegment(line, text, segment, *fonts[segment.font], em, cell, baselineY);
+        GlyphRun run = shapeSegment(line, text, segment, fonts[segment.font], em, cell, baselineY);
         at = segment.start + segment.length;
         if (cell.x() + line.length + run.advance > limitX) {
             const qsizetype cut = cutRun(run, limitX - cell.x() - line.length);
@@ -852,7 +833,7 @@ void drawLine(QPainter& painter, const LaidOutLine& line, const QColor& colour, 
 
 std::vector<PrintedTextPainter::DrawnGlyph> PrintedTextPainter::drawnGlyphs(const TextMark& mark)
 {
-    const std::vector<ShapingFont*> fonts = fontsFor(mark.style);
+    FontChain fonts = fontsFor(mark.style);
     const bool vertical = face(mark.style.faceName).vertical;
     std::vector<DrawnGlyph> drawn;
     const QString text = printableText(mark.text);
@@ -860,7 +841,7 @@ std::vector<PrintedTextPainter::DrawnGlyph> PrintedTextPainter::drawnGlyphs(cons
     LaidOutLine line;
     while (at < text.size()) {
         const Segment segment = nextSegment(text, at, fonts, vertical);
-        const GlyphRun run = shapeSegment(line, text, segment, *fonts[segment.font], 100, QPointF(), 0);
+        const GlyphRun run = shapeSegment(line, text, segment, fonts[segment.font], 100, QPointF(), 0);
         for (quint32 glyph : run.glyphs)
             drawn.push_back(DrawnGlyph{run.font->family, glyph, run.upright});
         at = segment.start + segment.length;
@@ -879,9 +860,9 @@ double PrintedTextPainter::lengthMm(const TextMark& mark)
     const double limit = millimetresToPixels(kLongestMm, kDpi);
     double length = 0;
     if (printerFace.vertical) {
-        const std::vector<ShapingFont*> fonts = fontsFor(mark.style);
+        FontChain fonts = fontsFor(mark.style);
         const double em = emPixels(mark.style.points, kDpi);
-        length = layOutVertical(text, fonts, em, QPointF(), fonts.front()->emAscent * em, limit).length;
+        length = layOutVertical(text, fonts, em, QPointF(), fonts.front().emAscent * em, limit).length;
     } else {
         QImage device = measuringDevice(kDpi);
         const QFontMetricsF metrics(qtFont(printerFace, mark.style), &device);
@@ -910,11 +891,11 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
         return;
     const PrinterFace& printerFace = face(mark.style.faceName);
     const TextStyle& style = mark.style;
-    const std::vector<ShapingFont*> fonts = fontsFor(style);
+    FontChain fonts = fontsFor(style);
 
     const double em = emPixels(style.points, dpi);
     const QPointF cell(millimetresToPixels(mark.xMm, dpi), millimetresToPixels(mark.yMm, dpi));
-    const double baselineY = cell.y() + fonts.front()->emAscent * em;
+    const double baselineY = cell.y() + fonts.front().emAscent * em;
     const QColor colour(style.colour);
     QFont font = qtFont(printerFace, style);
     const double setting = closerSetting(mark);
@@ -935,11 +916,15 @@ void PrintedTextPainter::paint(QPainter& painter, const TextMark& mark, double d
 
     const LaidOutLine line = layOutVertical(text, fonts, em, cell, baselineY, limitX);
     drawLine(painter, line, colour, em);
-    QRawFont metrics = fonts.front()->raw;
-    metrics.setPixelSize(em);
-    const double thickness = std::max(metrics.lineThickness(), em / 20);
+    // The face's own underline (post table), y downwards from the baseline.
+    const ShapingFont& face = fonts.front();
+    hb_position_t underlineSize = 0, underlineOffset = 0;
+    hb_ot_metrics_get_position(face.font.get(), HB_OT_METRICS_TAG_UNDERLINE_SIZE, &underlineSize);
+    hb_ot_metrics_get_position(face.font.get(), HB_OT_METRICS_TAG_UNDERLINE_OFFSET, &underlineOffset);
+    const double unit = em / face.upem;
+    const double thickness = std::max(underlineSize * unit, em / 20);
     if (style.underline)
-        painter.fillRect(QRectF(cell.x(), baselineY + metrics.underlinePosition(), line.length, thickness), colour);
+        painter.fillRect(QRectF(cell.x(), baselineY - underlineOffset * unit, line.length, thickness), colour);
     if (style.strikethru)
         painter.fillRect(QRectF(cell.x(), cell.y() + (em - thickness) / 2, line.length, thickness), colour);
     painter.restore();
@@ -950,11 +935,11 @@ void PrintedTextPainter::prepare(QPainter& painter, const TextMark& mark, double
     const QString text = printableText(mark.text);
     if (text.isEmpty() || !face(mark.style.faceName).vertical)
         return;
-    const std::vector<ShapingFont*> fonts = fontsFor(mark.style);
+    FontChain fonts = fontsFor(mark.style);
     const double em = emPixels(mark.style.points, dpi);
     const QPointF cell(millimetresToPixels(mark.xMm, dpi), millimetresToPixels(mark.yMm, dpi));
     const double limitX = reachAt(cell.x(), pageRight(painter), closerSetting(mark));
-    const LaidOutLine line = layOutVertical(text, fonts, em, cell, cell.y() + fonts.front()->emAscent * em, limitX);
+    const LaidOutLine line = layOutVertical(text, fonts, em, cell, cell.y() + fonts.front().emAscent * em, limitX);
     for (const GlyphRun& run : line.runs)
         if (run.font->embeddable)
             for (std::size_t g = 0; g < run.glyphs.size(); ++g)
@@ -977,9 +962,9 @@ void PrintedTextPainter::embedDrawingFonts()
         for (ShapingFont::DrawingSet& set : font->drawingSets) {
             if (!font->embeddable || set.glyphs.size() == set.registeredGlyphs)
                 continue;
-            const QRawFont& raw = font->raw;
-            const DrawingFontTables tables{raw.fontTable("head"), raw.fontTable("hhea"), raw.fontTable("OS/2"),
-                                           raw.fontTable("post"), raw.fontTable("name")};
+            hb_face_t* face = font->face.get();
+            const DrawingFontTables tables{faceTable(face, "head"), faceTable(face, "hhea"), faceTable(face, "OS/2"),
+                                           faceTable(face, "post"), faceTable(face, "name")};
             // Renamed, as derived fonts must be; the face's own PostScript
             // name follows the prefix, so the PDF says where it came from.
             char postScript[128] = {};

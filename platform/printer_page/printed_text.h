@@ -17,6 +17,11 @@
 // (pdf_fonts.h); a face whose licence forbids embedding, a glyph that
 // stands for no character of its own, and a synthetic bold's extra stroke
 // are drawn as outlines.
+//
+// The faces are read from their font files with HarfBuzz (harfbuzz_face.h):
+// shaping, metrics, tables and outlines. Qt holds only the drawing fonts,
+// which its PDF engine embeds, and draws horizontal faces. A face's
+// stand-ins are opened only when a character of the text needs one.
 
 #include "page_document.h"
 #include "pdf_fonts.h"
@@ -72,12 +77,13 @@ public:
     std::vector<DrawnGlyph> drawnGlyphs(const TextMark& mark);
 
     struct ShapingFont;
+    class FontChain;
     struct LaidOutLine;
 
 private:
     ShapingFont& shapingFont(const QString& family, bool bold, bool italic);
     const PrinterFace& face(const QString& faceName);
-    std::vector<ShapingFont*> fontsFor(const TextStyle& style);
+    FontChain fontsFor(const TextStyle& style);
     std::map<QString, std::unique_ptr<ShapingFont>> fonts_;
     std::map<QString, PrinterFace> faces_;
     int drawingFontSerial_ = 0;

@@ -74,6 +74,39 @@ QString listedFamily(const QString& anyName)
 
 }  // namespace
 
+// The best match comes from FcFontSort, not FcFontMatch: the fonts it lists
+// are as installed, while FcFontMatch's result is prepared for rendering,
+// where the configuration calls a regular font bold or oblique once it is
+// to be emboldened or slanted.
+FontFile fontFile(const QString& family, bool bold, bool italic)
+{
+    const QByteArray name = family.toUtf8();
+    FontconfigHandle<FcPattern> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FontconfigHandle<FcFontSet> sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    if (!sorted || sorted->nfont == 0)
+        return {};
+    const FcPattern* best = sorted->fonts[0];
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(best, FC_FILE, 0, &path) != FcResultMatch)
+        return {};
+    FontFile file;
+    file.path = QString::fromLocal8Bit(reinterpret_cast<const char*>(path));
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    if (FcPatternGetInteger(best, FC_INDEX, 0, &index) == FcResultMatch && index > 0)
+        file.index = unsigned(index);
+    FcPatternGetInteger(best, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(best, FC_SLANT, 0, &slant);
+    file.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    file.italic = slant != FC_SLANT_ROMAN;
+    return file;
+}
+
 PrinterFace resolvePrinterFace(const QString& faceName)
 {
     PrinterFace face;

@@ -22,4 +22,16 @@ struct PrinterFace {
 
 PrinterFace resolvePrinterFace(const QString& faceName);
 
+// The font file of a family in a style, as fontconfig matches it (and Qt
+// with it): the family's own bold or italic style when it has one, else its
+// regular style, which the printer page then emboldens or slants itself.
+struct FontFile {
+    QString path;  // empty when fontconfig gives no file at all
+    unsigned index = 0;  // of the face within the file
+    bool bold = false;  // the file's own style is bold
+    bool italic = false;  // the file's own style is italic or oblique
+};
+
+FontFile fontFile(const QString& family, bool bold, bool italic);
+
 }  // namespace platform
