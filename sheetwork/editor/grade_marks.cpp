@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QSettings>
 #include <QTextBlock>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace editor {
 
@@ -34,7 +39,7 @@ QTextCharFormat markFormat()
 
 GradeData installedGradeData()
 {
-    return {QFileInfo(kanji_grades::kKanjidicPath).isFile(), &kanji_grades::installedGradeTable};
+    return {QFileInfo(kanji_grades::kKanjidicPath).isFile(), &kanji_grades::installedGradeTable, true};
 }
 
 GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, QRect chooserArea, QRect countArea)
@@ -70,7 +75,34 @@ GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, Q
         refresh();
     });
     connect(text2_, &QPlainTextEdit::textChanged, this, &GradeMarks::refresh);
+    if (data_.readAhead)
+        startReading();
     refresh();
+}
+
+GradeMarks::~GradeMarks()
+{
+    // The reading uses the data's table function, which may not outlive this.
+    reading_.waitForFinished();
+}
+
+void GradeMarks::startReading()
+{
+    // Shared: the pool's task must be copyable.
+    auto promise = std::make_shared<QPromise<const std::optional<kanji_grades::GradeTable>*>>();
+    reading_ = promise->future();
+    promise->start();
+    auto* watcher = new QFutureWatcher<const std::optional<kanji_grades::GradeTable>*>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        table_ = watcher->result();
+        watcher->deleteLater();
+        refresh();
+    });
+    watcher->setFuture(reading_);
+    QThreadPool::globalInstance()->start([promise, read = data_.table] {
+        promise->addResult(&read());
+        promise->finish();
+    });
 }
 
 void GradeMarks::showDataMissing()
@@ -86,12 +118,12 @@ void GradeMarks::showDataMissing()
 
 const kanji_grades::GradeTable* GradeMarks::table()
 {
-    if (!table_) {
+    if (!table_ && !data_.readAhead) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         table_ = &data_.table();
         QApplication::restoreOverrideCursor();
     }
-    return *table_ ? &**table_ : nullptr;
+    return table_ && *table_ ? &**table_ : nullptr;
 }
 
 int GradeMarks::grade() const
@@ -122,6 +154,13 @@ void GradeMarks::refresh()
     QList<QTextEdit::ExtraSelection> marks;
     const int chosen = grade();
     const kanji_grades::GradeTable* grades = chosen > 0 ? table() : nullptr;
+    if (chosen > 0 && !table_) {
+        // Still being read: the marks come when it is there.
+        text2_->setExtraSelections({});
+        count_->clear();
+        count_->setToolTip({});
+        return;
+    }
     if (chosen > 0 && !grades) {
         text2_->setExtraSelections({});
         showDataMissing();
