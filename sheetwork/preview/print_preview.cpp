@@ -238,6 +238,7 @@ void PrintPreviewDialog::switchReadingTest(bool on)
         return;
     }
     pages_ = std::move(remade);
+    rendered_.clear();
     showWarnings();
     showPage(current_);
 }
@@ -248,7 +249,7 @@ void PrintPreviewDialog::showPage(int page)
     pageNumber_->setText(QStringLiteral("%1 / %2 ページ").arg(current_ + 1).arg(pages_->pageCount()));
     previous_->setEnabled(current_ > 0);
     next_->setEnabled(current_ + 1 < pages_->pageCount());
-    render();
+    renderWhenShown();
 }
 
 void PrintPreviewDialog::setZoom(Zoom zoom)
@@ -256,7 +257,7 @@ void PrintPreviewDialog::setZoom(Zoom zoom)
     zoom_ = zoom;
     if (zoomChoice_->currentIndex() != static_cast<int>(zoom))
         zoomChoice_->setCurrentIndex(static_cast<int>(zoom));
-    render();
+    renderWhenShown();
 }
 
 double PrintPreviewDialog::pixelsPerMm() const
@@ -278,16 +279,34 @@ double PrintPreviewDialog::pixelsPerMm() const
     return logicalDpiX() / 25.4;
 }
 
+void PrintPreviewDialog::renderWhenShown()
+{
+    renderPending_ = true;
+    // Before the dialog is shown the view has no size of its own yet; its
+    // first resize renders.
+    if (view_->viewport()->isVisible())
+        render();
+}
+
 void PrintPreviewDialog::render()
 {
-    const QImage page = pages_->deskPage(current_, pixelsPerMm());
-    pageImage_->setPixmap(QPixmap::fromImage(page));
-    pageImage_->resize(page.size());
+    renderPending_ = false;
+    const double scale = pixelsPerMm();
+    if (scale != renderedPixelsPerMm_) {
+        rendered_.clear();
+        renderedPixelsPerMm_ = scale;
+    }
+    auto found = rendered_.find(current_);
+    if (found == rendered_.end())
+        found = rendered_.emplace(current_, pages_->deskPage(current_, scale)).first;
+    pageImage_->setPixmap(QPixmap::fromImage(found->second));
+    pageImage_->resize(found->second.size());
 }
 
 bool PrintPreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize && zoom_ != Zoom::ActualSize)
+    if (watched == view_->viewport() && event->type() == QEvent::Resize
+        && (zoom_ != Zoom::ActualSize || renderPending_))
         render();
     return QDialog::eventFilter(watched, event);
 }

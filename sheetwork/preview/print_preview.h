@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -98,11 +99,17 @@ protected:
 
 private:
     void render();
+    void renderWhenShown();
     void showWarnings(const QString& extra = {});
     void switchReadingTest(bool on);
 
     std::unique_ptr<PreviewPages> pages_;
     PagesMaker remake_;
+    // Each page is rendered once for the pages and zoom shown, and only
+    // once the view has its size: never for a size it is not shown at.
+    std::map<int, QImage> rendered_;
+    double renderedPixelsPerMm_ = 0;
+    bool renderPending_ = false;
     int current_ = 0;
     Zoom zoom_ = Zoom::FitPage;
     QToolButton* previous_ = nullptr;
