@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -75,9 +76,24 @@ GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, Q
         refresh();
     });
     connect(text2_, &QPlainTextEdit::textChanged, this, &GradeMarks::refresh);
-    if (data_.readAhead)
-        startReading();
+    if (data_.readAhead) {
+        // A grade in force needs the table now; else it is read once the
+        // window has painted, not competing with its first paint.
+        if (grade() > 0)
+            startReading();
+        else
+            chooser_->installEventFilter(this);
+    }
     refresh();
+}
+
+bool GradeMarks::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chooser_ && event->type() == QEvent::Paint) {
+        chooser_->removeEventFilter(this);
+        QTimer::singleShot(0, this, &GradeMarks::startReading);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 GradeMarks::~GradeMarks()
@@ -88,6 +104,9 @@ GradeMarks::~GradeMarks()
 
 void GradeMarks::startReading()
 {
+    if (readingStarted_)
+        return;
+    readingStarted_ = true;
     // Shared: the pool's task must be copyable.
     auto promise = std::make_shared<QPromise<const std::optional<kanji_grades::GradeTable>*>>();
     reading_ = promise->future();
@@ -118,6 +137,8 @@ void GradeMarks::showDataMissing()
 
 const kanji_grades::GradeTable* GradeMarks::table()
 {
+    if (!table_ && data_.readAhead)
+        startReading();
     if (!table_ && !data_.readAhead) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         table_ = &data_.table();

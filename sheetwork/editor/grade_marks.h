@@ -26,9 +26,9 @@ inline const QString kGradeDataMissingHelp =
 
 // Where the grades come from: whether their data is installed (a cheap
 // look), and the table itself, which takes a moment to read the first time.
-// Read ahead, it is read on a thread of its own from the moment the chooser
-// is built, and the marks follow when it is there: the window never waits
-// for it. Otherwise it is read on the spot once a grade is chosen.
+// Read ahead, it is read on a thread of its own once the chooser has
+// painted (at once when a grade is in force), and the marks follow when it
+// is there: the window never waits for it. Otherwise it is read on the spot once a grade is chosen.
 struct GradeData {
     bool installed = false;
     std::function<const std::optional<kanji_grades::GradeTable>&()> table;
@@ -53,6 +53,9 @@ public:
     QStringList markedKanji() const;
     QString countText() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
     const kanji_grades::GradeTable* table();  // null while read ahead, or when unreadable
@@ -63,6 +66,7 @@ private:
     GradeData data_;
     const std::optional<kanji_grades::GradeTable>* table_ = nullptr;  // once asked for, or once read ahead
     QFuture<const std::optional<kanji_grades::GradeTable>*> reading_;  // read ahead
+    bool readingStarted_ = false;
     QComboBox* chooser_ = nullptr;
     QLabel* count_ = nullptr;
     QStringList marked_;

@@ -299,8 +299,8 @@ TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
     }
 }
 
-// Read ahead, the table is read on another thread from the moment the
-// chooser is built: choosing a grade while it is read returns at once with
+// Read ahead, the table is read on another thread once the chooser has
+// painted or a grade is chosen: choosing a grade while it is read returns at once with
 // nothing marked, and the marks come when the table is there. A table that
 // turns out unreadable then says the data is missing.
 TEST_F(GradeMarksTest, ATableReadAheadNeverHoldsUpTheWindow)
@@ -356,9 +356,28 @@ TEST_F(GradeMarksTest, ClosingWhileTheTableIsReadWaitsForTheReading)
         QWidget window;
         auto* text2 = new QPlainTextEdit(&window);
         editor::GradeMarks marks(&window, text2, slowData, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+        marks.setGrade(1);
         tableReady.release();
     }
     EXPECT_TRUE(read);
+}
+
+// Read ahead with no grade in force, the table is read once the window has
+// painted, without a grade being chosen, and only once.
+TEST_F(GradeMarksTest, ATableReadAheadIsReadOnceTheWindowHasPainted)
+{
+    editor::GradeData readAhead = data();
+    readAhead.readAhead = true;
+    auto* text2 = new QPlainTextEdit(&window);
+    text2->setPlainText(sheetText(QStringLiteral("験"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("漢験")));
+    editor::GradeMarks marks(&window, text2, readAhead, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+    EXPECT_EQ(tableRequests, 0);
+    window.show();
+    ASSERT_TRUE(kit_test::waitUntil([&] { return tableRequests == 1; }, 10000));
+    marks.setGrade(2);
+    EXPECT_TRUE(kit_test::waitUntil(
+        [&] { return marks.countText() == QStringLiteral("未習の漢字：4字　駅・旅・試・験"); }, 10000));
+    EXPECT_EQ(tableRequests, 1);
 }
 
 }  // namespace
