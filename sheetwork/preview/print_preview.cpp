@@ -1,5 +1,6 @@
 #include "print_preview.h"
 
+#include "platform/printer_page/printed_text.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "sheetwork/readings/mecab_reader.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
@@ -32,7 +33,21 @@ constexpr double kMillimetresPerPoint = 25.4 / 72.0;
 PreviewPages::PreviewPages() = default;
 PreviewPages::~PreviewPages() = default;
 
+PreviewPipeline::PreviewPipeline()
+    : measuring_(std::make_unique<platform::PrintedTextPainter>())
+{
+}
+PreviewPipeline::~PreviewPipeline() = default;
+
 std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& settings,
+                                                 const std::optional<platform::FontChoice>& chosenFace,
+                                                 QMarginsF hardwareMarginsMm)
+{
+    PreviewPipeline pipeline;
+    return make(pipeline, settings, chosenFace, hardwareMarginsMm);
+}
+
+std::unique_ptr<PreviewPages> PreviewPages::make(PreviewPipeline& pipeline, const printing::PrintSettings& settings,
                                                  const std::optional<platform::FontChoice>& chosenFace,
                                                  QMarginsF hardwareMarginsMm)
 {
@@ -63,7 +78,7 @@ std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& 
     pages->document_ = std::make_unique<QPdfDocument>();
     if (pages->document_->load(pdf) != QPdfDocument::Error::None || pages->document_->pageCount() < 1)
         return nullptr;
-    pages->warnings_ = findSheetWarnings(buffer.value(), settings);
+    pages->warnings_ = findSheetWarnings(buffer.value(), settings, *pipeline.measuring_);
     return pages;
 }
 

@@ -29,7 +29,13 @@ class QScrollArea;
 class QTemporaryDir;
 class QToolButton;
 
+namespace platform {
+class PrintedTextPainter;
+}
+
 namespace preview {
+
+class PreviewPipeline;
 
 // The pages of one print job, kept as the PDF the job wrote.
 class PreviewPages {
@@ -40,6 +46,10 @@ public:
     // hardwareMarginsMm: the printer's unprintable margins, by which the
     // printer page moves the whole sheet on paper (none for a PDF).
     static std::unique_ptr<PreviewPages> make(const printing::PrintSettings& settings,
+                                              const std::optional<platform::FontChoice>& chosenFace,
+                                              QMarginsF hardwareMarginsMm = {});
+    // The same through a pipeline kept for the next pages.
+    static std::unique_ptr<PreviewPages> make(PreviewPipeline& pipeline, const printing::PrintSettings& settings,
                                               const std::optional<platform::FontChoice>& chosenFace,
                                               QMarginsF hardwareMarginsMm = {});
     ~PreviewPages();
@@ -60,6 +70,20 @@ private:
     std::unique_ptr<QPdfDocument> document_;
     std::vector<SheetWarning> warnings_;
     QPointF sheetOffsetMm_;
+};
+
+// What the pages of one preview after another share: the fonts the
+// warnings are measured with stay open from one to the next.
+class PreviewPipeline {
+public:
+    PreviewPipeline();
+    ~PreviewPipeline();
+    PreviewPipeline(const PreviewPipeline&) = delete;
+    PreviewPipeline& operator=(const PreviewPipeline&) = delete;
+
+private:
+    friend class PreviewPages;
+    std::unique_ptr<platform::PrintedTextPainter> measuring_;
 };
 
 // The unprintable margins the default printer reports for this paper, in
