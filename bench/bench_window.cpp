@@ -214,33 +214,34 @@ int runRound(int argc, char** argv, const QByteArray& sheet, FILE* out)
     auto* editorButton = window->findChild<QAbstractButton*>(QStringLiteral("Command3"));
     double editorOpened = -1, gradeInput = -1, gradeMarks = -1;
     const double editorClicked = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    measure.inputToModalPaint([&] { QTest::mouseClick(editorButton, Qt::LeftButton); },
-                              [](QWidget* widget) { return inWindowNamed(widget, "hensyuu"); },
-                              [&](QWidget* painted) {
-                                  editorOpened = paints.paintedAtMs() - editorClicked;
-                                  QWidget* editor = painted->window();
-                                  auto* chooser = editor->findChild<QComboBox*>(QStringLiteral("gakunen"));
-                                  auto* count = editor->findChild<QLabel*>(QStringLiteral("mishuu"));
-                                  auto* text = editor->findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
-                                  if (chooser && count && text && chooser->isEnabled()) {
-                                      text->setPlainText(dataPreview->toPlainText());
-                                      QTest::qWait(100);
-                                      paints.arm([editor](QWidget* widget) { return widget->window() == editor; });
-                                      const double start = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-                                      chooser->setCurrentIndex(1);
-                                      const bool markedAtOnce = !count->text().isEmpty();
-                                      waitFor([&] { return paints.painted(); });
-                                      gradeInput = paints.paintedAtMs() - start;
-                                      if (markedAtOnce) {
-                                          gradeMarks = gradeInput;
-                                      } else if (waitFor([&] { return !count->text().isEmpty(); })) {
-                                          paints.arm([count](QWidget* widget) { return widget == count; });
-                                          waitFor([&] { return paints.painted(); });
-                                          gradeMarks = paints.paintedAtMs() - start;
-                                      }
-                                  }
-                                  editor->close();
-                              });
+    measure.inputToModalPaint(
+        [&] { QTest::mouseClick(editorButton, Qt::LeftButton); },
+        [](QWidget* widget) { return inWindowNamed(widget, "hensyuu"); },
+        [&](QWidget* painted) {
+            editorOpened = paints.paintedAtMs() - editorClicked;
+            QWidget* editor = painted->window();
+            auto* chooser = editor->findChild<QComboBox*>(QStringLiteral("gakunen"));
+            auto* count = editor->findChild<QLabel*>(QStringLiteral("mishuu"));
+            auto* text = editor->findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+            if (chooser && count && text && chooser->isEnabled()) {
+                text->setPlainText(dataPreview->toPlainText());
+                QTest::qWait(100);
+                paints.arm([editor](QWidget* widget) { return widget->window() == editor; });
+                const double start = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                chooser->setCurrentIndex(1);
+                const bool markedAtOnce = !count->text().isEmpty();
+                waitFor([&] { return paints.painted(); });
+                gradeInput = paints.paintedAtMs() - start;
+                if (markedAtOnce) {
+                    gradeMarks = gradeInput;
+                } else {
+                    paints.arm([count](QWidget* widget) { return widget == count && !count->text().isEmpty(); });
+                    if (waitFor([&] { return paints.painted(); }))
+                        gradeMarks = paints.paintedAtMs() - start;
+                }
+            }
+            editor->close();
+        });
     figures["open the editor"] = editorOpened;
     figures["first grade check: input to paint"] = gradeInput;
     figures["first grade check: input to marks shown"] = gradeMarks;
@@ -344,6 +345,8 @@ int main(int argc, char** argv)
         close(pipeEnds[0]);
         int status = 0;
         waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "round %d ended without its figures (status %d)\n", round + 1, status);
         for (const auto& [name, value] : parseRound(text))
             all[name].push_back(value);
     }
