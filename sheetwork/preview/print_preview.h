@@ -1,8 +1,8 @@
 #pragma once
 // 印刷プレビュー: the pages exactly as the print job makes them. The print
-// buffer's sheet is laid out and printed as the print command does, onto a
-// printer page that writes a PDF file, the back end whose output is what a
-// printer queue is sent, and Qt PDF shows that file. There is no drawing
+// buffer's sheet is laid out and printed as the print command does, and its
+// documents are painted into a PDF in memory as the printer page paints the
+// PDF a printer queue is sent, and Qt PDF shows that PDF. There is no drawing
 // code of its own besides the warning marks.
 
 #include "sheet_warnings.h"
@@ -10,6 +10,7 @@
 
 #include "platform/font_dialog/font_dialog.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QImage>
 #include <QMarginsF>
@@ -21,12 +22,12 @@
 #include <memory>
 #include <optional>
 
+class QBuffer;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPdfDocument;
 class QScrollArea;
-class QTemporaryDir;
 class QToolButton;
 
 namespace platform {
@@ -66,14 +67,16 @@ public:
 
 private:
     PreviewPages();
-    std::unique_ptr<QTemporaryDir> folder_;
+    QByteArray pdf_;
+    std::unique_ptr<QBuffer> pdfDevice_;  // over pdf_, read by document_
     std::unique_ptr<QPdfDocument> document_;
     std::vector<SheetWarning> warnings_;
     QPointF sheetOffsetMm_;
 };
 
-// What the pages of one preview after another share: the fonts the
-// warnings are measured with stay open from one to the next.
+// What the pages of one preview after another share: the text painter that
+// measures the warnings and paints the pages, whose fonts stay open from
+// one to the next.
 class PreviewPipeline {
 public:
     PreviewPipeline();
@@ -83,7 +86,7 @@ public:
 
 private:
     friend class PreviewPages;
-    std::unique_ptr<platform::PrintedTextPainter> measuring_;
+    std::unique_ptr<platform::PrintedTextPainter> painter_;
 };
 
 // The unprintable margins the default printer reports for this paper, in
