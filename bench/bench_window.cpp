@@ -227,18 +227,14 @@ int runRound(int argc, char** argv, const QByteArray& sheet, FILE* out)
                 text->setPlainText(dataPreview->toPlainText());
                 QTest::qWait(100);
                 paints.arm([editor](QWidget* widget) { return widget->window() == editor; });
+                PaintClock marksShown(clock);
+                marksShown.arm([count](QWidget* widget) { return widget == count && !count->text().isEmpty(); });
                 const double start = static_cast<double>(clock.nsecsElapsed()) / 1e6;
                 chooser->setCurrentIndex(1);
-                const bool markedAtOnce = !count->text().isEmpty();
                 waitFor([&] { return paints.painted(); });
                 gradeInput = paints.paintedAtMs() - start;
-                if (markedAtOnce) {
-                    gradeMarks = gradeInput;
-                } else {
-                    paints.arm([count](QWidget* widget) { return widget == count && !count->text().isEmpty(); });
-                    if (waitFor([&] { return paints.painted(); }))
-                        gradeMarks = paints.paintedAtMs() - start;
-                }
+                if (waitFor([&] { return marksShown.painted(); }))
+                    gradeMarks = marksShown.paintedAtMs() - start;
             }
             editor->close();
         });
