@@ -7,7 +7,7 @@
 #      ratios;
 #   2. 1, 10, 100 and 500 sheets into one PDF: time, peak memory, bytes a page;
 #   3. a sheet with one 150,000-kanji line;
-#   4. the main window shown under Xvfb against a bare Qt window.
+#   4. the main window shown and painted under Xvfb against a bare Qt window.
 # The peers are installed here when missing (chromium, libreoffice-writer);
 # the kit itself never needs them. Prints figures; never fails on them.
 # Usage: bench_peers.sh path/to/sheetwork path/to/bench-binaries [runs]
@@ -114,7 +114,7 @@ read -r t m < <(measure env -u DISPLAY "$sheetwork" --print --pdf "$work/long.pd
 printf 'data file %d bytes: %s s, peak %s MB, PDF %d bytes, %s pages\n' "$(stat -c %s "$work/long/long.dat")" "$t" "$m" \
     "$(stat -c %s "$work/long.pdf")" "$(pages "$work/long.pdf")"
 
-echo "== Main window shown under Xvfb (process start to window mapped), median of 21 runs =="
+echo "== Main window shown under Xvfb (process start to window mapped and to its first paint), median of 21 runs =="
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "
     cd '$work/one'
     '$bin/window_start' 21 '$sheetwork'

@@ -1,9 +1,13 @@
 // Time from starting a program to its first top-level window being mapped
-// on the X display, as whole processes: runs the program N times and prints
-// the median. Run under xvfb-run.
+// on the X display and to its first paint there, as whole processes: runs
+// the program N times and prints the medians. Run under xvfb-run (no window
+// manager: the mapped window is the program's own). A window is painted
+// once a pixel near its top-left corner, the window's background in Qt's
+// style, is neither black nor white, the colours of Xvfb's empty screen.
 // Usage: window_start RUNS program [arguments...]   (prints figures, never fails)
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,8 +23,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Milliseconds until a window is mapped on the root, -1 after 30 s.
-double startAndWaitForMap(Display* display, char** command)
+struct Start {
+    double mappedMs = -1;
+    double paintedMs = -1;
+};
+
+bool paintedAt(Display* display, Window window)
+{
+    XImage* image = XGetImage(display, window, 4, 4, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    return pixel != 0 && pixel != 0xffffff;
+}
+
+// Milliseconds until a window is mapped on the root and then painted; -1
+// for what did not happen within 30 s.
+Start startAndWaitForPaint(Display* display, char** command)
 {
     const Clock::time_point started = Clock::now();
     const pid_t child = fork();
@@ -28,11 +48,17 @@ double startAndWaitForMap(Display* display, char** command)
         execvp(command[0], command);
         _exit(127);
     }
-    double elapsed = -1;
-    while (std::chrono::duration<double>(Clock::now() - started).count() < 30) {
+    const auto sinceStart = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
+    Start start;
+    Window mapped = 0;
+    while (sinceStart() < 30000) {
         XEvent event;
-        if (XCheckTypedEvent(display, MapNotify, &event)) {
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        if (!mapped && XCheckTypedEvent(display, MapNotify, &event)) {
+            start.mappedMs = sinceStart();
+            mapped = event.xmap.window;
+        }
+        if (mapped && paintedAt(display, mapped)) {
+            start.paintedMs = sinceStart();
             break;
         }
         usleep(200);
@@ -40,7 +66,14 @@ double startAndWaitForMap(Display* display, char** command)
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XSync(display, True);  // drop what the ended program left
-    return elapsed;
+    return start;
+}
+
+void printMedian(const char* what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("  %-8s median %.1f ms (min %.1f, max %.1f)\n", what, times[times.size() / 2], times.front(),
+                times.back());
 }
 
 }  // namespace
@@ -58,12 +91,15 @@ int main(int argc, char** argv)
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     const int runs = std::atoi(argv[1]);
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(startAndWaitForMap(display, argv + 2));
-    std::sort(times.begin(), times.end());
-    std::printf("%s: median %.1f ms over %d runs (min %.1f, max %.1f)\n", argv[2], times[times.size() / 2], runs,
-                times.front(), times.back());
+    std::vector<double> mapped, painted;
+    for (int i = 0; i < runs; ++i) {
+        const Start start = startAndWaitForPaint(display, argv + 2);
+        mapped.push_back(start.mappedMs);
+        painted.push_back(start.paintedMs);
+    }
+    std::printf("%s, start to window, %d runs:\n", argv[2], runs);
+    printMedian("mapped", mapped);
+    printMedian("painted", painted);
     XCloseDisplay(display);
     return 0;
 }

@@ -5,10 +5,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QSettings>
 #include <QTextBlock>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
 
 namespace editor {
 
@@ -34,7 +40,7 @@ QTextCharFormat markFormat()
 
 GradeData installedGradeData()
 {
-    return {QFileInfo(kanji_grades::kKanjidicPath).isFile(), &kanji_grades::installedGradeTable};
+    return {QFileInfo(kanji_grades::kKanjidicPath).isFile(), &kanji_grades::installedGradeTable, true};
 }
 
 GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, QRect chooserArea, QRect countArea)
@@ -70,7 +76,52 @@ GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, Q
         refresh();
     });
     connect(text2_, &QPlainTextEdit::textChanged, this, &GradeMarks::refresh);
+    if (data_.readAhead) {
+        // A grade in force needs the table now; else it is read once the
+        // window has painted, not competing with its first paint.
+        if (grade() > 0)
+            startReading();
+        else
+            chooser_->installEventFilter(this);
+    }
     refresh();
+}
+
+bool GradeMarks::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chooser_ && event->type() == QEvent::Paint) {
+        chooser_->removeEventFilter(this);
+        QTimer::singleShot(0, this, &GradeMarks::startReading);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+GradeMarks::~GradeMarks()
+{
+    // The reading uses the data's table function, which may not outlive this.
+    reading_.waitForFinished();
+}
+
+void GradeMarks::startReading()
+{
+    if (readingStarted_)
+        return;
+    readingStarted_ = true;
+    // Shared: the pool's task must be copyable.
+    auto promise = std::make_shared<QPromise<const std::optional<kanji_grades::GradeTable>*>>();
+    reading_ = promise->future();
+    promise->start();
+    auto* watcher = new QFutureWatcher<const std::optional<kanji_grades::GradeTable>*>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        table_ = watcher->result();
+        watcher->deleteLater();
+        refresh();
+    });
+    watcher->setFuture(reading_);
+    QThreadPool::globalInstance()->start([promise, read = data_.table] {
+        promise->addResult(&read());
+        promise->finish();
+    });
 }
 
 void GradeMarks::showDataMissing()
@@ -86,12 +137,14 @@ void GradeMarks::showDataMissing()
 
 const kanji_grades::GradeTable* GradeMarks::table()
 {
-    if (!table_) {
+    if (!table_ && data_.readAhead)
+        startReading();
+    if (!table_ && !data_.readAhead) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         table_ = &data_.table();
         QApplication::restoreOverrideCursor();
     }
-    return *table_ ? &**table_ : nullptr;
+    return table_ && *table_ ? &**table_ : nullptr;
 }
 
 int GradeMarks::grade() const
@@ -122,6 +175,13 @@ void GradeMarks::refresh()
     QList<QTextEdit::ExtraSelection> marks;
     const int chosen = grade();
     const kanji_grades::GradeTable* grades = chosen > 0 ? table() : nullptr;
+    if (chosen > 0 && !table_) {
+        // Still being read: the marks come when it is there.
+        text2_->setExtraSelections({});
+        count_->clear();
+        count_->setToolTip({});
+        return;
+    }
     if (chosen > 0 && !grades) {
         text2_->setExtraSelections({});
         showDataMissing();

@@ -8,6 +8,7 @@
 
 #include "sheetwork/kanji_grades/grade_table.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QRect>
 #include <functional>
@@ -24,11 +25,14 @@ inline const QString kGradeDataMissingHelp =
     QStringLiteral("学年別の漢字の表（kanjidic-xml パッケージの /usr/share/edict/kanjidic2.xml.gz）が見つかりません。");
 
 // Where the grades come from: whether their data is installed (a cheap
-// look), and the table itself, which takes a moment to read the first time
-// and so is asked for only once a grade is chosen.
+// look), and the table itself, which takes a moment to read the first time.
+// Read ahead, it is read on a thread of its own once the chooser has
+// painted (at once when a grade is in force), and the marks follow when it
+// is there: the window never waits for it. Otherwise it is read on the spot once a grade is chosen.
 struct GradeData {
     bool installed = false;
     std::function<const std::optional<kanji_grades::GradeTable>&()> table;
+    bool readAhead = false;
 };
 
 // The installed KANJIDIC2, cached in the user's cache folder.
@@ -41,6 +45,7 @@ public:
     // Without the data (or with data that cannot be read) the chooser says
     // the data is missing.
     GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, QRect chooserArea, QRect countArea);
+    ~GradeMarks() override;
 
     int grade() const;  // 0: なし
     void setGrade(int grade);
@@ -48,14 +53,20 @@ public:
     QStringList markedKanji() const;
     QString countText() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
-    const kanji_grades::GradeTable* table();
+    const kanji_grades::GradeTable* table();  // null while read ahead, or when unreadable
+    void startReading();
     void showDataMissing();
 
     QPlainTextEdit* text2_;
     GradeData data_;
-    const std::optional<kanji_grades::GradeTable>* table_ = nullptr;  // once asked for
+    const std::optional<kanji_grades::GradeTable>* table_ = nullptr;  // once asked for, or once read ahead
+    QFuture<const std::optional<kanji_grades::GradeTable>*> reading_;  // read ahead
+    bool readingStarted_ = false;
     QComboBox* chooser_ = nullptr;
     QLabel* count_ = nullptr;
     QStringList marked_;

@@ -281,16 +281,18 @@ void DrillMain::previewCommand()
     if (heldFontChoice_ && printing::dialogFaceInForce(services_.printerFont, heldFaceName_))
         chosenFace = heldFontChoice_;
     const printing::PrintSettings settings = printSettings();
+    if (!previewPipeline_)
+        previewPipeline_ = std::make_unique<preview::PreviewPipeline>();
     std::unique_ptr<preview::PreviewPages> pages = preview::PreviewPages::make(
-        settings, chosenFace, preview::defaultPrinterMargins(layouts::pageSizeOf(settings.paper)));
+        *previewPipeline_, settings, chosenFace, preview::defaultPrinterMargins(layouts::pageSizeOf(settings.paper)));
     if (!pages) {
         services_.messages.inform(this, preview::kNothingToPreview);
         return;
     }
-    const preview::PagesMaker remake = [settings, chosenFace](bool readingTest) {
+    const preview::PagesMaker remake = [this, settings, chosenFace](bool readingTest) {
         printing::PrintSettings asked = settings;
         asked.readingTest = readingTest;
-        return preview::PreviewPages::make(asked, chosenFace,
+        return preview::PreviewPages::make(*previewPipeline_, asked, chosenFace,
                                            preview::defaultPrinterMargins(layouts::pageSizeOf(asked.paper)));
     };
     preview::PrintPreviewDialog dialog(std::move(pages), this, remake, settings.readingTest);

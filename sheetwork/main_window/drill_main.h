@@ -12,7 +12,12 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace preview {
+class PreviewPipeline;
+}
 
 namespace main_window {
 
@@ -95,6 +100,8 @@ private:
     // file through it too.
     std::optional<shuffle::WindowHost> shuffleHost_;
     bool centred_ = false;
+    // Made by the first preview, kept for the next ones.
+    std::unique_ptr<preview::PreviewPipeline> previewPipeline_;
 };
 
 // Creates a main window in its start state and shows it; it deletes itself

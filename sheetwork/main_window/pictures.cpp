@@ -50,9 +50,17 @@ QImage drawProgramImage(int size)
 
 QIcon programIcon()
 {
+    // Drawn once a run: the application and each main window take it.
+    // Images, not pixmaps, may outlive the application.
+    static const std::vector<QImage> sizes = [] {
+        std::vector<QImage> images;
+        for (int size : {16, 24, 32, 48, 64, 128})
+            images.push_back(drawProgramImage(size));
+        return images;
+    }();
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(drawProgramImage(size)));
+    for (const QImage& image : sizes)
+        icon.addPixmap(QPixmap::fromImage(image));
     return icon;
 }
 

@@ -1,13 +1,16 @@
 #include "print_preview.h"
 
+#include "platform/printer_page/page_document.h"
+#include "platform/printer_page/pdf_rendering.h"
+#include "platform/printer_page/printed_text.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "sheetwork/readings/mecab_reader.h"
 #include "sheetwork/worksheet_files/print_buffer.h"
 
 #include <QBoxLayout>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QPageLayout>
@@ -18,7 +21,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace preview {
@@ -26,22 +28,60 @@ namespace preview {
 namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
+const QString kPdfTitle = QStringLiteral("sheetwork");
+
+// The documents of the print job, painted then as a PDF file is: the pages
+// are the job's PDF, made in memory rather than written out and read back.
+class PrintedDocuments final : public platform::PrinterPage {
+public:
+    std::vector<platform::PageDocument> documents;
+
+    void print(const std::vector<platform::PageDocument>& printed, const platform::JobSettings&) override
+    {
+        documents.insert(documents.end(), printed.begin(), printed.end());
+    }
+    QString deviceName() const override { return {}; }
+};
+
+std::vector<const platform::PageDocument*> pointersTo(const std::vector<platform::PageDocument>& documents)
+{
+    std::vector<const platform::PageDocument*> pointers;
+    for (const platform::PageDocument& document : documents)
+        pointers.push_back(&document);
+    return pointers;
+}
+
+// A PDF file's page: the paper, portrait, without margins.
+QPageLayout pdfLayout(layouts::Paper paper)
+{
+    return QPageLayout(layouts::pageSizeOf(paper), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
 
 }  // namespace
 
 PreviewPages::PreviewPages() = default;
 PreviewPages::~PreviewPages() = default;
 
+PreviewPipeline::PreviewPipeline()
+    : painter_(std::make_unique<platform::PrintedTextPainter>())
+{
+}
+PreviewPipeline::~PreviewPipeline() = default;
+
 std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& settings,
+                                                 const std::optional<platform::FontChoice>& chosenFace,
+                                                 QMarginsF hardwareMarginsMm)
+{
+    PreviewPipeline pipeline;
+    return make(pipeline, settings, chosenFace, hardwareMarginsMm);
+}
+
+std::unique_ptr<PreviewPages> PreviewPages::make(PreviewPipeline& pipeline, const printing::PrintSettings& settings,
                                                  const std::optional<platform::FontChoice>& chosenFace,
                                                  QMarginsF hardwareMarginsMm)
 {
     std::unique_ptr<PreviewPages> pages(new PreviewPages);
     pages->sheetOffsetMm_ = QPointF(hardwareMarginsMm.left(), hardwareMarginsMm.top());
-    pages->folder_ = std::make_unique<QTemporaryDir>();
-    if (!pages->folder_->isValid())
-        return nullptr;
-    const QString pdf = QDir(pages->folder_->path()).filePath(QStringLiteral("preview.pdf"));
     // The buffer the print job prints, which may be this program's copy.
     const worksheet::Result<worksheet::ParsedSheet> buffer = worksheet::readPrintBuffer(settings.dataFolder);
     if (!buffer.ok())
@@ -51,19 +91,23 @@ std::unique_ptr<PreviewPages> PreviewPages::make(const printing::PrintSettings& 
     platform::TextStyle printerFont;
     if (chosenFace)
         static_cast<void>(printing::copyFontChoice(*chosenFace, printerFont));
+    PrintedDocuments printed;
+    if (!printing::printSheet(buffer.value(), settings, printerFont, printed, platform::JobSettings{}).ok())
+        return nullptr;
     try {
-        const std::unique_ptr<platform::QtPrinterPage> page =
-            platform::QtPrinterPage::forPdfFile(pdf, layouts::pageSizeOf(settings.paper));
-        if (!printing::printSheet(buffer.value(), settings, printerFont, *page, platform::JobSettings{}).ok())
-            return nullptr;
-        page->commit();
+        pages->pdf_ = platform::renderPdf(pointersTo(printed.documents), pdfLayout(settings.paper), *pipeline.painter_,
+                                          kPdfTitle);
     } catch (const platform::PrinterPageError&) {
         return nullptr;
     }
-    pages->document_ = std::make_unique<QPdfDocument>();
-    if (pages->document_->load(pdf) != QPdfDocument::Error::None || pages->document_->pageCount() < 1)
+    pages->pdfDevice_ = std::make_unique<QBuffer>(&pages->pdf_);
+    if (!pages->pdfDevice_->open(QIODevice::ReadOnly))
         return nullptr;
-    pages->warnings_ = findSheetWarnings(buffer.value(), settings);
+    pages->document_ = std::make_unique<QPdfDocument>();
+    pages->document_->load(pages->pdfDevice_.get());
+    if (pages->document_->status() != QPdfDocument::Status::Ready || pages->document_->pageCount() < 1)
+        return nullptr;
+    pages->warnings_ = findSheetWarnings(buffer.value(), settings, *pipeline.painter_);
     return pages;
 }
 
@@ -238,6 +282,7 @@ void PrintPreviewDialog::switchReadingTest(bool on)
         return;
     }
     pages_ = std::move(remade);
+    rendered_.clear();
     showWarnings();
     showPage(current_);
 }
@@ -248,7 +293,7 @@ void PrintPreviewDialog::showPage(int page)
     pageNumber_->setText(QStringLiteral("%1 / %2 ページ").arg(current_ + 1).arg(pages_->pageCount()));
     previous_->setEnabled(current_ > 0);
     next_->setEnabled(current_ + 1 < pages_->pageCount());
-    render();
+    renderWhenShown();
 }
 
 void PrintPreviewDialog::setZoom(Zoom zoom)
@@ -256,7 +301,7 @@ void PrintPreviewDialog::setZoom(Zoom zoom)
     zoom_ = zoom;
     if (zoomChoice_->currentIndex() != static_cast<int>(zoom))
         zoomChoice_->setCurrentIndex(static_cast<int>(zoom));
-    render();
+    renderWhenShown();
 }
 
 double PrintPreviewDialog::pixelsPerMm() const
@@ -278,16 +323,34 @@ double PrintPreviewDialog::pixelsPerMm() const
     return logicalDpiX() / 25.4;
 }
 
+void PrintPreviewDialog::renderWhenShown()
+{
+    renderPending_ = true;
+    // Before the dialog is shown the view has no size of its own yet; its
+    // first resize renders.
+    if (view_->viewport()->isVisible())
+        render();
+}
+
 void PrintPreviewDialog::render()
 {
-    const QImage page = pages_->deskPage(current_, pixelsPerMm());
-    pageImage_->setPixmap(QPixmap::fromImage(page));
-    pageImage_->resize(page.size());
+    renderPending_ = false;
+    const double scale = pixelsPerMm();
+    if (scale != renderedPixelsPerMm_) {
+        rendered_.clear();
+        renderedPixelsPerMm_ = scale;
+    }
+    auto found = rendered_.find(current_);
+    if (found == rendered_.end())
+        found = rendered_.emplace(current_, pages_->deskPage(current_, scale)).first;
+    pageImage_->setPixmap(QPixmap::fromImage(found->second));
+    pageImage_->resize(found->second.size());
 }
 
 bool PrintPreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize && zoom_ != Zoom::ActualSize)
+    if (watched == view_->viewport() && event->type() == QEvent::Resize
+        && (zoom_ != Zoom::ActualSize || renderPending_))
         render();
     return QDialog::eventFilter(watched, event);
 }

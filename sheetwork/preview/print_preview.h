@@ -1,8 +1,8 @@
 #pragma once
 // 印刷プレビュー: the pages exactly as the print job makes them. The print
-// buffer's sheet is laid out and printed as the print command does, onto a
-// printer page that writes a PDF file, the back end whose output is what a
-// printer queue is sent, and Qt PDF shows that file. There is no drawing
+// buffer's sheet is laid out and printed as the print command does, and its
+// documents are painted into a PDF in memory as the printer page paints the
+// PDF a printer queue is sent, and Qt PDF shows that PDF. There is no drawing
 // code of its own besides the warning marks.
 
 #include "sheet_warnings.h"
@@ -10,6 +10,7 @@
 
 #include "platform/font_dialog/font_dialog.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QImage>
 #include <QMarginsF>
@@ -17,18 +18,25 @@
 #include <QPointF>
 #include <QSizeF>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
+class QBuffer;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPdfDocument;
 class QScrollArea;
-class QTemporaryDir;
 class QToolButton;
 
+namespace platform {
+class PrintedTextPainter;
+}
+
 namespace preview {
+
+class PreviewPipeline;
 
 // The pages of one print job, kept as the PDF the job wrote.
 class PreviewPages {
@@ -39,6 +47,10 @@ public:
     // hardwareMarginsMm: the printer's unprintable margins, by which the
     // printer page moves the whole sheet on paper (none for a PDF).
     static std::unique_ptr<PreviewPages> make(const printing::PrintSettings& settings,
+                                              const std::optional<platform::FontChoice>& chosenFace,
+                                              QMarginsF hardwareMarginsMm = {});
+    // The same through a pipeline kept for the next pages.
+    static std::unique_ptr<PreviewPages> make(PreviewPipeline& pipeline, const printing::PrintSettings& settings,
                                               const std::optional<platform::FontChoice>& chosenFace,
                                               QMarginsF hardwareMarginsMm = {});
     ~PreviewPages();
@@ -55,10 +67,26 @@ public:
 
 private:
     PreviewPages();
-    std::unique_ptr<QTemporaryDir> folder_;
+    QByteArray pdf_;
+    std::unique_ptr<QBuffer> pdfDevice_;  // over pdf_, read by document_
     std::unique_ptr<QPdfDocument> document_;
     std::vector<SheetWarning> warnings_;
     QPointF sheetOffsetMm_;
+};
+
+// What the pages of one preview after another share: the text painter that
+// measures the warnings and paints the pages, whose fonts stay open from
+// one to the next.
+class PreviewPipeline {
+public:
+    PreviewPipeline();
+    ~PreviewPipeline();
+    PreviewPipeline(const PreviewPipeline&) = delete;
+    PreviewPipeline& operator=(const PreviewPipeline&) = delete;
+
+private:
+    friend class PreviewPages;
+    std::unique_ptr<platform::PrintedTextPainter> painter_;
 };
 
 // The unprintable margins the default printer reports for this paper, in
@@ -98,11 +126,17 @@ protected:
 
 private:
     void render();
+    void renderWhenShown();
     void showWarnings(const QString& extra = {});
     void switchReadingTest(bool on);
 
     std::unique_ptr<PreviewPages> pages_;
     PagesMaker remake_;
+    // Each page is rendered once for the pages and zoom shown, and only
+    // once the view has its size: never for a size it is not shown at.
+    std::map<int, QImage> rendered_;
+    double renderedPixelsPerMm_ = 0;
+    bool renderPending_ = false;
     int current_ = 0;
     Zoom zoom_ = Zoom::FitPage;
     QToolButton* previous_ = nullptr;

@@ -145,12 +145,19 @@ platform::TextMark markFor(const Room& room, const printing::PrintSettings& sett
 std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
                                             const printing::PrintSettings& settings)
 {
+    platform::PrintedTextPainter painter;
+    return findSheetWarnings(buffer, settings, painter);
+}
+
+std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
+                                            const printing::PrintSettings& settings,
+                                            platform::PrintedTextPainter& painter)
+{
     const double factor = layouts::scaleOf(settings.paper);
     // Without MeCab's dictionary the reading test does not print; the print says why.
     const platform::Result<printing::SheetToPrint, QString> toPrint =
         printing::sheetToPrint(buffer.sheet, settings.readingTest);
     const worksheet::Worksheet& sheet = toPrint.ok() ? toPrint.value().sheet : buffer.sheet;
-    platform::PrintedTextPainter painter;
     std::vector<SheetWarning> warnings;
     for (const Room& room : roomsFor(sheet, settings)) {
         if (buffer.missingLine(room.line))

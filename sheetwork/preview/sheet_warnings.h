@@ -16,6 +16,10 @@
 #include <QString>
 #include <vector>
 
+namespace platform {
+class PrintedTextPainter;
+}
+
 namespace preview {
 
 struct SheetWarning {
@@ -30,6 +34,10 @@ struct SheetWarning {
 // print job reports a short buffer itself).
 std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
                                             const printing::PrintSettings& settings);
+// The same, measured with this painter, whose fonts stay open for the next.
+std::vector<SheetWarning> findSheetWarnings(const worksheet::ParsedSheet& buffer,
+                                            const printing::PrintSettings& settings,
+                                            platform::PrintedTextPainter& painter);
 
 // Only the answers printed blank ("解答⑩が空です"), empty or spaces only; none
 // when the settings print no answers.

@@ -5,6 +5,7 @@
 #include "sheetwork/kanji_grades/grade_table.h"
 #include "tests/support/grade_count.h"
 #include "tests/support/kanjidic_xml_parse.h"
+#include "tests/support/wait_until.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <semaphore>
 
 namespace {
 
@@ -293,6 +297,87 @@ TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
         text2->appendPlainText(QStringLiteral("駅"));
         EXPECT_EQ(marks.countText(), editor::kGradeDataMissing);
     }
+}
+
+// Read ahead, the table is read on another thread once the chooser has
+// painted or a grade is chosen: choosing a grade while it is read returns at once with
+// nothing marked, and the marks come when the table is there. A table that
+// turns out unreadable then says the data is missing.
+TEST_F(GradeMarksTest, ATableReadAheadNeverHoldsUpTheWindow)
+{
+    const std::optional<GradeTable> unreadable;
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable);
+        std::binary_semaphore tableReady(0);
+        const editor::GradeData slowData{true,
+                                         [&]() -> const std::optional<GradeTable>& {
+                                             // Read on this thread, it would hold the window this long.
+                                             static_cast<void>(tableReady.try_acquire_for(std::chrono::seconds(3)));
+                                             return readable ? table : unreadable;
+                                         },
+                                         true};
+        QWidget window;
+        auto* text2 = new QPlainTextEdit(&window);
+        text2->setPlainText(sheetText(QStringLiteral("験"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("漢験")));
+        editor::GradeMarks marks(&window, text2, slowData, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+        marks.setGrade(2);
+        EXPECT_TRUE(marks.markedKanji().isEmpty());
+        EXPECT_TRUE(text2->extraSelections().isEmpty());
+        EXPECT_TRUE(marks.countText().isEmpty());
+
+        tableReady.release();
+        if (readable) {
+            ASSERT_TRUE(kit_test::waitUntil([&] { return !marks.countText().isEmpty(); }, 10000));
+            EXPECT_EQ(marks.markedKanji(), (QStringList{"駅", "旅", "試", "験"}));
+            EXPECT_EQ(text2->extraSelections().size(), 4);
+            EXPECT_EQ(marks.countText(), QStringLiteral("未習の漢字：4字　駅・旅・試・験"));
+        } else {
+            ASSERT_TRUE(kit_test::waitUntil([&] { return !marks.countText().isEmpty(); }, 10000));
+            EXPECT_EQ(marks.countText(), editor::kGradeDataMissing);
+            EXPECT_EQ(marks.grade(), 0);
+        }
+    }
+}
+
+// The editor closed while its table is still being read: the reading ends
+// before what it reads goes.
+TEST_F(GradeMarksTest, ClosingWhileTheTableIsReadWaitsForTheReading)
+{
+    std::binary_semaphore tableReady(0);
+    bool read = false;
+    {
+        const editor::GradeData slowData{true,
+                                         [&]() -> const std::optional<GradeTable>& {
+                                             tableReady.acquire();
+                                             read = true;
+                                             return table;
+                                         },
+                                         true};
+        QWidget window;
+        auto* text2 = new QPlainTextEdit(&window);
+        editor::GradeMarks marks(&window, text2, slowData, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+        marks.setGrade(1);
+        tableReady.release();
+    }
+    EXPECT_TRUE(read);
+}
+
+// Read ahead with no grade in force, the table is read once the window has
+// painted, without a grade being chosen, and only once.
+TEST_F(GradeMarksTest, ATableReadAheadIsReadOnceTheWindowHasPainted)
+{
+    editor::GradeData readAhead = data();
+    readAhead.readAhead = true;
+    auto* text2 = new QPlainTextEdit(&window);
+    text2->setPlainText(sheetText(QStringLiteral("験"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("漢験")));
+    editor::GradeMarks marks(&window, text2, readAhead, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
+    EXPECT_EQ(tableRequests, 0);
+    window.show();
+    ASSERT_TRUE(kit_test::waitUntil([&] { return tableRequests == 1; }, 10000));
+    marks.setGrade(2);
+    EXPECT_TRUE(kit_test::waitUntil(
+        [&] { return marks.countText() == QStringLiteral("未習の漢字：4字　駅・旅・試・験"); }, 10000));
+    EXPECT_EQ(tableRequests, 1);
 }
 
 }  // namespace
