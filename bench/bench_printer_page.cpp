@@ -5,7 +5,7 @@
 // Usage: bench_printer_page [output-folder]   (prints figures, never fails)
 
 #include "platform/printer_page/mark_builder.h"
-#include "platform/printer_page/qt_printer_page.h"
+#include "platform/printer_page/pdf_file_page.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -79,7 +79,7 @@ void measure(const QString& path, int pages, const QString& face)
 {
     QElapsedTimer timer;
     timer.start();
-    auto page = platform::QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::JisB5));
+    auto page = std::make_unique<platform::PdfFilePage>(path, QPageSize(QPageSize::JisB5));
     for (int i = 0; i < pages; ++i)
         page->print({sheet(i + 1, face)}, {});
     page->commit();

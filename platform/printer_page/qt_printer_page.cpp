@@ -2,7 +2,6 @@
 
 #include "cups_jobs.h"
 #include "page_document.h"
-#include "pdf_file_page.h"
 #include "pdf_rendering.h"
 #include "printed_text.h"
 
@@ -58,7 +57,6 @@ PageDocument placedOnSheet(PageDocument document, const QPageLayout& layout)
 }  // namespace
 
 struct QtPrinterPage::State {
-    std::unique_ptr<PdfFilePage> pdfFile;  // set for a PDF file, which has no printer
     QString chosenQueue;  // printer named by the caller, else the default
     int lastJobId = 0;
     QString waitingNotice;  // of the last print
@@ -77,8 +75,6 @@ struct QtPrinterPage::State {
     // the program when the scheduler is stuck.
     QPrinter& qprinter()
     {
-        if (pdfFile)
-            throw PrinterPageError("PDF ファイルに書くページにはプリンターがありません");
         if (!printer) {
             checkPrintServerAnswers();
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -178,23 +174,11 @@ std::unique_ptr<QtPrinterPage> QtPrinterPage::forPrinter(const QString& queueNam
     return std::unique_ptr<QtPrinterPage>(new QtPrinterPage(std::move(state)));
 }
 
-std::unique_ptr<QtPrinterPage> QtPrinterPage::forPdfFile(const QString& path, const QPageSize& pageSize)
-{
-    auto state = std::make_unique<State>();
-    state->pdfFile = std::make_unique<PdfFilePage>(path, pageSize);
-    return std::unique_ptr<QtPrinterPage>(new QtPrinterPage(std::move(state)));
-}
-
 QtPrinterPage::QtPrinterPage(std::unique_ptr<State> state)
     : state_(std::move(state))
 {
 }
 QtPrinterPage::~QtPrinterPage() = default;
-
-bool QtPrinterPage::writesPdfFile() const
-{
-    return state_->pdfFile != nullptr;
-}
 
 QPrinter& QtPrinterPage::printer()
 {
@@ -206,18 +190,8 @@ int QtPrinterPage::lastJobId() const
     return state_->lastJobId;
 }
 
-void QtPrinterPage::commit()
-{
-    if (state_->pdfFile)
-        state_->pdfFile->commit();
-}
-
 void QtPrinterPage::print(const std::vector<PageDocument>& documents, const JobSettings& job)
 {
-    if (state_->pdfFile) {
-        state_->pdfFile->print(documents, job);
-        return;
-    }
     checkPrintable(documents, job);
     state_->waitingNotice.clear();
     QPrinter& printer = state_->qprinter();
@@ -237,14 +211,12 @@ void QtPrinterPage::print(const std::vector<PageDocument>& documents, const JobS
 
 QString QtPrinterPage::deviceName() const
 {
-    if (state_->pdfFile)
-        return state_->pdfFile->deviceName();
     return state_->chosenQueue.isEmpty() ? defaultPrinterName() : state_->chosenQueue;
 }
 
 QFuture<QString> QtPrinterPage::deviceNameLater() const
 {
-    if (state_->pdfFile || !state_->chosenQueue.isEmpty())
+    if (!state_->chosenQueue.isEmpty())
         return QtFuture::makeReadyFuture(deviceName());
     if (state_->nameLookup.joinable())
         state_->nameLookup.join();

@@ -1,14 +1,13 @@
 #pragma once
-// The printer page on a real device: a CUPS queue, or a PDF file.
+// The printer page on a real device: a CUPS queue (a PDF file is a
+// PdfFilePage, pdf_file_page.h).
 //
 // Printer: each document is rendered once to a temporary PDF and submitted
 // to CUPS with copies and collation as job options; a job CUPS refuses is a
 // failure. Only a printer page makes a QPrinter, for the printer dialog.
-// PDF file: a PdfFilePage (pdf_file_page.h) inside, for the window's
-// callers that hold a QtPrinterPage.
 //
-// Millimetres count from the top-left corner of the printable area: the
-// margins of the printer's page layout for a queue, none for a PDF file.
+// Millimetres count from the top-left corner of the printable area, inside
+// the margins of the printer's page layout.
 
 #include "printer_page.h"
 
@@ -23,24 +22,16 @@ class QtPrinterPage final : public PrinterPage {
 public:
     // The CUPS default printer (or the named queue).
     static std::unique_ptr<QtPrinterPage> forPrinter(const QString& queueName = {});
-    // Every document into one PDF file at path.
-    static std::unique_ptr<QtPrinterPage> forPdfFile(const QString& path, const QPageSize& pageSize);
     ~QtPrinterPage() override;
 
-    bool writesPdfFile() const;
-
-    // Printer only, for the printer dialog layer: the QPrinter the next job
+    // For the printer dialog layer: the QPrinter the next job
     // uses. Its printer name, page size and collation are honoured; copies
     // and orientation come from the job. The dialog may switch it to PDF
     // output (outputFileName): then the documents of the job are written
     // into that file.
     QPrinter& printer();
 
-    // PDF file: write the file of every document printed; throws
-    // PrinterPageError on failure. Nothing is written without it.
-    void commit();
-
-    // Printer: the CUPS job id of the last document sent, 0 before any.
+    // The CUPS job id of the last document sent, 0 before any.
     int lastJobId() const;
 
     void print(const std::vector<PageDocument>& documents, const JobSettings& job) override;

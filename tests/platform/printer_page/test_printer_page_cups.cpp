@@ -4,6 +4,7 @@
 // same time, so every check looks at this test's own job id.
 
 #include "platform/printer_page/mark_builder.h"
+#include "platform/printer_page/pdf_file_page.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "tests/support/pdf_readback.h"
 #include "tests/support/wait_until.h"
@@ -83,7 +84,7 @@ platform::PageDocument sheetOf(const QString& text)
 QString printSheetToPdf(const QTemporaryDir& folder, const QString& text)
 {
     const QString pdf = folder.filePath("same.pdf");
-    auto pdfPage = QtPrinterPage::forPdfFile(pdf, QPageSize(QPageSize::A4));
+    auto pdfPage = std::make_unique<platform::PdfFilePage>(pdf, QPageSize(QPageSize::A4));
     pdfPage->print({sheetOf(text)}, {});
     pdfPage->commit();
     return pdf;

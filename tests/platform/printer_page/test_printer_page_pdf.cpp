@@ -2,6 +2,7 @@
 // lines land, how vertical lines look and read, and when the file appears.
 
 #include "platform/printer_page/mark_builder.h"
+#include "platform/printer_page/pdf_file_page.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "tests/support/pdf_readback.h"
 
@@ -76,7 +77,7 @@ TEST_P(PdfPlacement, TextsReadBackAtTheirPlaces)
     const PdfCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("sheet.pdf");
-    auto page = QtPrinterPage::forPdfFile(path, c.pageSize);
+    auto page = std::make_unique<platform::PdfFilePage>(path, c.pageSize);
     std::vector<platform::PageDocument> documents;
     for (const auto& texts : c.documents)
         documents.push_back(documentOf(texts));
@@ -130,7 +131,8 @@ class PdfDrawing : public testing::Test {
 protected:
     QTemporaryDir dir;
     QString path = dir.filePath("page.pdf");
-    std::unique_ptr<QtPrinterPage> page = QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
+    std::unique_ptr<platform::PdfFilePage> page =
+        std::make_unique<platform::PdfFilePage>(path, QPageSize(QPageSize::A4));
     platform::MarkBuilder marks;
     static constexpr int kDpi = 508;  // 20 pixels to the millimetre
 
@@ -367,7 +369,7 @@ TEST(LongLine, EndsAtThePageEdge)
         longLine += kanji;
     auto write = [&](const QString& name, const QString& text) {
         const QString path = dir.filePath(name);
-        auto page = QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
+        auto page = std::make_unique<platform::PdfFilePage>(path, QPageSize(QPageSize::A4));
         page->print({documentOf({{kVertical, 20, 60, 12, text}, {kHorizontal, 20, 100, 12, text}})}, {});
         page->commit();
         return path;
@@ -417,7 +419,7 @@ TEST_F(PdfDrawing, FailedRunWritesNoFile)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString unreachable = dir.filePath("not-a-folder/sheet.pdf");
-    auto blocked = QtPrinterPage::forPdfFile(unreachable, QPageSize(QPageSize::A4));
+    auto blocked = std::make_unique<platform::PdfFilePage>(unreachable, QPageSize(QPageSize::A4));
     blocked->print({documentOf({{kVertical, 20, 30, 12, "書けない"}})}, {});
     EXPECT_THROW(blocked->commit(), PrinterPageError);
 

@@ -3,8 +3,8 @@
 // font's vertical forms alone, as HarfBuzz shapes a top-to-bottom line.
 
 #include "platform/printer_page/mark_builder.h"
+#include "platform/printer_page/pdf_file_page.h"
 #include "platform/printer_page/printed_text.h"
-#include "platform/printer_page/qt_printer_page.h"
 #include "tests/support/pdf_readback.h"
 
 #include <QFontDatabase>
@@ -254,7 +254,7 @@ TEST_P(VerticalInk, LiesAlongTheLine)
     const InkCase& c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath("ink.pdf");
-    auto page = platform::QtPrinterPage::forPdfFile(path, QPageSize(QPageSize::A4));
+    auto page = std::make_unique<platform::PdfFilePage>(path, QPageSize(QPageSize::A4));
     constexpr float kPoints = 48;
     constexpr double em = kPoints * 25.4 / 72;
     platform::MarkBuilder marks;

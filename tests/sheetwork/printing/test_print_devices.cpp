@@ -4,6 +4,7 @@
 #include "platform/font_dialog/qt_font_dialog.h"
 #include "platform/print_dialog/qt_print_dialog.h"
 #include "platform/print_dialog/recording_print_dialog.h"
+#include "platform/printer_page/pdf_file_page.h"
 #include "platform/printer_page/qt_printer_page.h"
 #include "sheetwork/preview/print_preview.h"
 #include "sheetwork/printing/print_command.h"
@@ -279,7 +280,7 @@ TEST(CupsQueue, PrintedSheetLiesWhereThePdfOfTheSameSheetHasIt)
     EXPECT_EQ(queueLayout.minimumMargins(), QMarginsF()) << "the PDF queue has no hardware margins";
 
     const QString pdf = folder.path() + "/sheet.pdf";
-    auto pdfPage = platform::QtPrinterPage::forPdfFile(pdf, layouts::pageSizeOf(settings.paper));
+    auto pdfPage = std::make_unique<platform::PdfFilePage>(pdf, layouts::pageSizeOf(settings.paper));
     ASSERT_TRUE(printed(printing::runPrintCommand(settings, font, *pdfPage, dialog, nullptr)));
     pdfPage->commit();
 
