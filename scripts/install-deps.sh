@@ -9,7 +9,7 @@ run_packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
     qt6-pdf-dev qt6-svg-dev zlib1g-dev kanjidic-xml
-    libharfbuzz-dev libicu-dev libcups2-dev libfontconfig-dev libqpdf-dev
+    libharfbuzz-dev libicu-dev libcups2-dev libfontconfig-dev
     libmecab-dev mecab-ipadic-utf8
     fonts-morisawa-bizud-mincho fonts-morisawa-bizud-gothic
     fonts-ipaexfont-mincho fonts-ipaexfont-gothic fonts-ipamj-mincho

@@ -1,15 +1,11 @@
 #include "pdf_fonts.h"
 
+#include "pdf_objects.h"
 #include "printer_page.h"
 
 #include <QString>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <exception>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -18,7 +14,7 @@ namespace {
 // A CMap block holds at most this many entries.
 constexpr std::size_t kCMapBlock = 100;
 
-unsigned bigEndian(const std::string& bytes)
+unsigned bigEndian(const QByteArray& bytes)
 {
     unsigned value = 0;
     for (const char byte : bytes)
@@ -26,49 +22,51 @@ unsigned bigEndian(const std::string& bytes)
     return value;
 }
 
-// Reads the code Qt's text map gives each glyph (CID), from the operands of
-// its bfrange and bfchar blocks.
-class QtTextMapReader : public QPDFObjectHandle::ParserCallbacks {
+// The code Qt's text map gives each glyph (CID), from the operands of its
+// bfrange and bfchar blocks.
+class QtTextMapReader {
 public:
     std::map<unsigned, char16_t> codes;
 
-    void handleObject(QPDFObjectHandle object) override
+    void read(const QByteArray& textMap)
     {
-        if (!object.isOperator()) {
-            operands_.push_back(object);
-            return;
+        for (PdfValue& value : readPdfValues(textMap)) {
+            if (value.kind != PdfValue::Kind::Keyword) {
+                operands_.push_back(std::move(value));
+                continue;
+            }
+            if (value.text == "endbfrange")
+                readRanges();
+            else if (value.text == "endbfchar")
+                readCharacters();
+            operands_.clear();
         }
-        const std::string name = object.getOperatorValue();
-        if (name == "endbfrange")
-            readRanges();
-        else if (name == "endbfchar")
-            readCharacters();
-        operands_.clear();
     }
-    void handleEOF() override {}
 
 private:
     void readRanges()
     {
         for (std::size_t i = 0; i + 2 < operands_.size(); i += 3) {
-            const unsigned first = bigEndian(operands_[i].getStringValue());
-            const unsigned last = bigEndian(operands_[i + 1].getStringValue());
-            QPDFObjectHandle target = operands_[i + 2];
+            const unsigned first = bigEndian(operands_[i].text);
+            const unsigned last = bigEndian(operands_[i + 1].text);
+            const PdfValue& target = operands_[i + 2];
             for (unsigned cid = first; cid <= last; ++cid) {
-                if (target.isArray())
-                    codes[cid] = char16_t(bigEndian(target.getArrayItem(int(cid - first)).getStringValue()));
-                else
-                    codes[cid] = char16_t(bigEndian(target.getStringValue()) + (cid - first));
+                if (target.kind == PdfValue::Kind::Array) {
+                    if (cid - first < target.items.size())
+                        codes[cid] = char16_t(bigEndian(target.items[cid - first].text));
+                } else {
+                    codes[cid] = char16_t(bigEndian(target.text) + (cid - first));
+                }
             }
         }
     }
     void readCharacters()
     {
         for (std::size_t i = 0; i + 1 < operands_.size(); i += 2)
-            codes[bigEndian(operands_[i].getStringValue())] = char16_t(bigEndian(operands_[i + 1].getStringValue()));
+            codes[bigEndian(operands_[i].text)] = char16_t(bigEndian(operands_[i + 1].text));
     }
 
-    std::vector<QPDFObjectHandle> operands_;
+    std::vector<PdfValue> operands_;
 };
 
 std::string hex(const QString& text)
@@ -117,58 +115,79 @@ std::string textMap(const std::map<unsigned, char16_t>& codes, const DrawingFont
 }
 
 // ABCDEF+Name, as a subset's name begins.
-bool hasSubsetTag(const std::string& name)
+bool hasSubsetTag(const QByteArray& name)
 {
     if (name.size() < 8 || name[0] != '/' || name[7] != '+')
         return false;
-    for (std::size_t i = 1; i < 7; ++i)
+    for (qsizetype i = 1; i < 7; ++i)
         if (name[i] < 'A' || name[i] > 'Z')
             return false;
     return true;
 }
 
-void finishFont(QPDFObjectHandle font, const DrawingFontTexts& texts)
+bool isType0Font(const PdfValue& value)
 {
-    QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
-    if (!descendants.isArray() || descendants.getArrayNItems() != 1)
-        return;
-    QPDFObjectHandle descendant = descendants.getArrayItem(0);
-    QPDFObjectHandle fontName = descendant.getKeyIfDict("/FontDescriptor").getKeyIfDict("/FontName");
-    QPDFObjectHandle baseFont = font.getKey("/BaseFont");
-    if (!fontName.isName() || !baseFont.isName() || !hasSubsetTag(fontName.getName()))
-        return;
-    const std::string name = baseFont.getName().substr(1);
-    font.replaceKey("/BaseFont", fontName);
-    descendant.replaceKey("/BaseFont", fontName);
+    const PdfValue* type = value.find("/Type");
+    const PdfValue* subtype = value.find("/Subtype");
+    return type && type->text == "/Font" && subtype && subtype->text == "/Type0";
+}
 
-    const auto text = texts.find(QByteArray::fromStdString(name));
-    QPDFObjectHandle toUnicode = font.getKey("/ToUnicode");
-    if (text == texts.end() || !toUnicode.isStream())
-        return;
+const PdfValue* referenceIn(const PdfValue& dictionary, const QByteArray& key)
+{
+    const PdfValue* value = dictionary.find(key);
+    return value && value->kind == PdfValue::Kind::Reference ? value : nullptr;
+}
+
+// The text map of a drawing font, with each glyph's whole text.
+void rewriteTextMap(PdfObjects& objects, int toUnicode, const DrawingFontText& text)
+{
+    if (objects.value(toUnicode).find("/Filter"))
+        throw PrinterPageError("印刷データを仕上げられません（文字の対応表が圧縮されています）");
     QtTextMapReader reader;
-    QPDFObjectHandle::parseContentStream(toUnicode, &reader);
-    toUnicode.replaceStreamData(textMap(reader.codes, text->second), QPDFObjectHandle::newNull(),
-                                QPDFObjectHandle::newNull());
+    reader.read(objects.streamData(toUnicode));
+    const std::string map = textMap(reader.codes, text);
+    objects.replace(toUnicode,
+                    "\n<< /Length " + QByteArray::number(qsizetype(map.size())) + " >>\nstream\n"
+                        + QByteArray::fromStdString(map) + "\nendstream\n");
+}
+
+void finishFont(PdfObjects& objects, int number, const PdfValue& font, const DrawingFontTexts& texts)
+{
+    const PdfValue* descendants = font.find("/DescendantFonts");
+    if (!descendants || descendants->kind != PdfValue::Kind::Array || descendants->items.size() != 1
+        || descendants->items[0].kind != PdfValue::Kind::Reference)
+        return;
+    const int descendantNumber = descendants->items[0].reference;
+    const PdfValue descendant = objects.value(descendantNumber);
+    const PdfValue* descriptorReference = referenceIn(descendant, "/FontDescriptor");
+    if (!descriptorReference)
+        return;
+    const PdfValue descriptor = objects.value(descriptorReference->reference);
+    const PdfValue* fontName = descriptor.find("/FontName");
+    const PdfValue* baseFont = font.find("/BaseFont");
+    const PdfValue* descendantBaseFont = descendant.find("/BaseFont");
+    if (!fontName || !baseFont || !descendantBaseFont || baseFont->kind != PdfValue::Kind::Name
+        || !hasSubsetTag(fontName->text))
+        return;
+    const QByteArray tagged = fontName->text;
+    const QByteArray name = baseFont->text.mid(1);
+    objects.replace(number, withValue(objects.object(number), *baseFont, tagged));
+    objects.replace(descendantNumber, withValue(objects.object(descendantNumber), *descendantBaseFont, tagged));
+
+    const auto text = texts.find(name);
+    if (const PdfValue* toUnicode = referenceIn(font, "/ToUnicode"); toUnicode && text != texts.end())
+        rewriteTextMap(objects, toUnicode->reference, text->second);
 }
 
 }  // namespace
 
 QByteArray finishFonts(const QByteArray& pdf, const DrawingFontTexts& texts)
 {
-    try {
-        QPDF document;
-        document.processMemoryFile("sheet.pdf", pdf.constData(), std::size_t(pdf.size()));
-        for (QPDFObjectHandle object : document.getAllObjects())
-            if (object.isDictionaryOfType("/Font", "/Type0"))
-                finishFont(object, texts);
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(written->getBuffer()), qsizetype(written->getSize()));
-    } catch (const std::exception& failure) {
-        throw PrinterPageError(std::string("印刷データを仕上げられません（") + failure.what() + "）");
-    }
+    PdfObjects objects(pdf);
+    for (const int number : objects.numbers())
+        if (const PdfValue font = objects.value(number); isType0Font(font))
+            finishFont(objects, number, font, texts);
+    return objects.written();
 }
 
 }  // namespace platform

@@ -9,9 +9,12 @@
 #include "platform/printer_page/printer_page.h"
 #include "tests/support/pdf_readback.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -223,9 +226,75 @@ TEST(EmbeddedGlyphsInThePdf, FontsNamedAsSubsets)
     }
 }
 
+// What a reader says on its error stream about a file, its own notice
+// about colour profiles left out.
+QString complaints(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
+    QStringList lines = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return line.contains("ICC support"); });
+    return lines.join(u'\n');
+}
+
+// The finished file, its fonts' objects rewritten and its table of
+// objects written anew, is read by poppler and MuPDF as it stands: neither
+// has to repair it, and each finds every page.
+TEST(EmbeddedGlyphsInThePdf, TheFinishedFileNeedsNoRepair)
+{
+    QTemporaryDir dir;
+    std::vector<platform::PageDocument> pages(3);
+    for (platform::PageDocument& page : pages) {
+        page.marks.emplace_back(textMark("縦書き‼の行 が𠮷", "@ＭＳ 明朝", 20));
+        page.marks.emplace_back(textMark("横書きの行", "ＭＳ 明朝", 40));
+    }
+    QFile file(dir.filePath("three.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    PrintedTextPainter painter;
+    platform::renderPdf(file, {&pages[0], &pages[1], &pages[2]},
+                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), painter, "test");
+    file.close();
+    EXPECT_EQ(complaints("pdftotext", {file.fileName(), "/dev/null"}), "");
+    EXPECT_EQ(complaints("mutool", {"draw", "-q", "-F", "txt", "-o", "/dev/null", file.fileName()}), "");
+    EXPECT_EQ(readback::readPages(file.fileName()).size(), 3u);
+}
+
+// A PDF as Qt's engine writes it, with one font and two pages.
+QByteArray qtPdf()
+{
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.setFont(QFont("IPAexMincho", 12));
+    painter.drawText(QPointF(100, 100), "漢字の行");
+    writer.newPage();
+    painter.drawText(QPointF(100, 100), "二枚目");
+    painter.end();
+    return pdf;
+}
+
 TEST(EmbeddedGlyphsInThePdf, APdfThatCannotBeReadIsAnError)
 {
-    EXPECT_THROW(platform::finishFonts("%PDF-1.4\nnothing more", {}), platform::PrinterPageError);
+    const QByteArray whole = qtPdf();
+    ASSERT_NO_THROW(platform::finishFonts(whole, {}));
+    const qsizetype table = whole.lastIndexOf("xref");
+    const qsizetype firstObject = whole.indexOf("1 0 obj");
+    QByteArray offTable = whole;
+    offTable.replace(table + 9, 10, QByteArray::number(firstObject + 1).rightJustified(10, '0'));
+    QByteArray unclosed = whole;
+    unclosed.replace(unclosed.indexOf("/Type /Font"), 2, "<<");
+    const std::vector<std::pair<const char*, QByteArray>> broken{
+        {"not a PDF", "%PDF-1.4\nnothing more"},
+        {"cut in half", whole.left(whole.size() / 2)},
+        {"cut before its trailer", whole.left(whole.lastIndexOf("trailer"))},
+        {"table pointing into an object", offTable},
+        {"a dictionary that never closes", unclosed},
+    };
+    for (const auto& [what, pdf] : broken)
+        EXPECT_THROW(platform::finishFonts(pdf, {}), platform::PrinterPageError) << what;
 }
 
 // Ink is the same whether or not the renderer supports transparency:
