@@ -1,5 +1,7 @@
 #include "drive_list.h"
 
+#include "list_icons.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -132,7 +134,7 @@ void DriveListBox::fillVolumes()
     QSignalBlocker quiet(this);
     clear();
     for (const Volume& volume : pickableVolumes())
-        addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), volume.displayName, volume.rootPath);
+        addItem(driveIcon(), volume.displayName, volume.rootPath);
 }
 
 void DriveListBox::setDriveFor(const QString& path)
@@ -206,8 +208,8 @@ bool FolderListBox::setPath(const QString& requested)
     }
 
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = openFolderIcon();
+    const QIcon closed = closedFolderIcon();
     const QStringList chain = foldersFromRoot(folder);
     for (int depth = 0; depth < chain.size(); ++depth) {
         const QString& ancestor = chain[depth];

@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace main_window {
 
 using platform::px;
@@ -117,10 +119,15 @@ void buildCommands(DrillMainForm& form, QMainWindow* window)
 
 // Qt's Fusion style sizes a menu for its items' texts as shown, without the
 // "&" of their access keys, but elides each text measured with it: the
-// widest item lost its end (「ﾊﾞｰｼﾞｮ…」). The menu keeps that much more room.
+// widest item lost its end (「ﾊﾞｰｼﾞｮ…」). The menu keeps that much more room,
+// measured as it opens: measuring lays out every item, which the window's
+// first paint does not need.
 void keepRoomForAccessKeys(QMenu* menu)
 {
-    menu->setMinimumWidth(menu->sizeHint().width() + menu->fontMetrics().horizontalAdvance(u'&'));
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        const int needed = menu->sizeHint().width() + menu->fontMetrics().horizontalAdvance(u'&');
+        menu->setMinimumWidth(std::max(menu->minimumWidth(), needed));
+    });
 }
 
 void buildMenus(DrillMainForm& form, QMainWindow* window)
