@@ -252,6 +252,19 @@ QByteArray objectHeader(int number)
     return QByteArray::number(number) + " 0 obj";
 }
 
+// Where the cross-reference table starts, as "startxref" says.
+qsizetype tableOffset(const QByteArray& pdf)
+{
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (startxref < 0)
+        unreadable("PDF の相互参照表がありません");
+    bool ok = false;
+    const qsizetype table = pdf.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || table < 0 || table >= startxref || !startsAt(pdf, table, "xref"))
+        unreadable("PDF の相互参照表がありません");
+    return table;
+}
+
 QByteArray tenDigits(qsizetype offset)
 {
     return QByteArray::number(offset).rightJustified(10, '0');
@@ -279,35 +292,40 @@ std::vector<PdfValue> readPdfValues(const QByteArray& text)
 PdfObjects::PdfObjects(QByteArray pdf)
     : pdf_(std::move(pdf))
 {
-    const qsizetype startxref = pdf_.lastIndexOf("startxref");
-    if (startxref < 0)
-        unreadable("PDF の相互参照表がありません");
-    bool ok = false;
-    const qsizetype table = pdf_.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    if (!ok || table < 0 || table >= startxref || !startsAt(pdf_, table, "xref"))
-        unreadable("PDF の相互参照表がありません");
+    const qsizetype table = tableOffset(pdf_);
     const qsizetype trailer = pdf_.indexOf("trailer", table);
     if (trailer < 0)
         unreadable("PDF のトレーラーがありません");
+    readTable(table, trailer);
+    closeSpans(table);
+    readTrailer(trailer);
+}
 
-    // Subsections: "first count", then count lines "offset generation n|f".
-    const QList<QByteArray> lines = pdf_.mid(table + 4, trailer - table - 4).simplified().split(' ');
-    for (qsizetype at = 0; at + 1 < lines.size();) {
-        const int first = lines[at].toInt(&ok);
-        const int count = ok ? lines[at + 1].toInt(&ok) : 0;
-        if (!ok || count < 0 || at + 2 + 3 * qsizetype(count) > lines.size())
+// Subsections: "first count", then count lines "offset generation n|f".
+void PdfObjects::readTable(qsizetype table, qsizetype trailer)
+{
+    const QList<QByteArray> words = pdf_.mid(table + 4, trailer - table - 4).simplified().split(' ');
+    bool ok = false;
+    for (qsizetype at = 0; at + 1 < words.size();) {
+        const int first = words[at].toInt(&ok);
+        const int count = ok ? words[at + 1].toInt(&ok) : 0;
+        if (!ok || count < 0 || at + 2 + 3 * qsizetype(count) > words.size())
             unreadable("PDF の相互参照表が読めません");
         at += 2;
         for (int k = 0; k < count; ++k, at += 3) {
-            if (lines[at + 2] != "n")
+            if (words[at + 2] != "n")
                 continue;
-            const qsizetype offset = lines[at].toLongLong(&ok);
+            const qsizetype offset = words[at].toLongLong(&ok);
             if (!ok || offset <= 0 || offset >= table)
                 unreadable("PDF の相互参照表が読めません");
             spans_[first + k].begin = offset;
         }
     }
+}
 
+// Each object runs to the next one in the file, the last to the table.
+void PdfObjects::closeSpans(qsizetype table)
+{
     std::vector<std::pair<qsizetype, int>> byOffset;
     for (const auto& [number, span] : spans_)
         byOffset.emplace_back(span.begin, number);
@@ -319,7 +337,10 @@ PdfObjects::PdfObjects(QByteArray pdf)
             unreadable("PDF のオブジェクトが相互参照表の位置にありません");
     }
     firstObject_ = byOffset.empty() ? table : byOffset.front().first;
+}
 
+void PdfObjects::readTrailer(qsizetype trailer)
+{
     ValueReader reader(pdf_, trailer + 7);
     const std::optional<PdfValue> dictionary = reader.next();
     if (!dictionary || dictionary->kind != PdfValue::Kind::Dictionary)

@@ -56,6 +56,10 @@ public:
     QByteArray written() const;
 
 private:
+    void readTable(qsizetype table, qsizetype trailer);
+    void closeSpans(qsizetype table);
+    void readTrailer(qsizetype trailer);
+
     struct Span {
         qsizetype begin = 0, end = 0;  // "n 0 obj" to the next object or the table
     };
