@@ -2,7 +2,6 @@
 
 #include "sheetwork/worksheet_files/worksheet.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -40,7 +39,7 @@ QTextCharFormat markFormat()
 
 GradeData installedGradeData()
 {
-    return {QFileInfo(kanji_grades::kKanjidicPath).isFile(), &kanji_grades::installedGradeTable, true};
+    return {QFileInfo(kanji_grades::kKanjidicPath).isFile(), &kanji_grades::installedGradeTable};
 }
 
 GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, QRect chooserArea, QRect countArea)
@@ -76,14 +75,12 @@ GradeMarks::GradeMarks(QWidget* window, QPlainTextEdit* text2, GradeData data, Q
         refresh();
     });
     connect(text2_, &QPlainTextEdit::textChanged, this, &GradeMarks::refresh);
-    if (data_.readAhead) {
-        // A grade in force needs the table now; else it is read once the
-        // window has painted, not competing with its first paint.
-        if (grade() > 0)
-            startReading();
-        else
-            chooser_->installEventFilter(this);
-    }
+    // A grade in force needs the table now; else it is read once the
+    // window has painted, not competing with its first paint.
+    if (grade() > 0)
+        startReading();
+    else
+        chooser_->installEventFilter(this);
     refresh();
 }
 
@@ -137,13 +134,8 @@ void GradeMarks::showDataMissing()
 
 const kanji_grades::GradeTable* GradeMarks::table()
 {
-    if (!table_ && data_.readAhead)
+    if (!table_)
         startReading();
-    if (!table_ && !data_.readAhead) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        table_ = &data_.table();
-        QApplication::restoreOverrideCursor();
-    }
     return table_ && *table_ ? &**table_ : nullptr;
 }
 

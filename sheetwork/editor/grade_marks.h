@@ -25,14 +25,13 @@ inline const QString kGradeDataMissingHelp =
     QStringLiteral("学年別の漢字の表（kanjidic-xml パッケージの /usr/share/edict/kanjidic2.xml.gz）が見つかりません。");
 
 // Where the grades come from: whether their data is installed (a cheap
-// look), and the table itself, which takes a moment to read the first time.
-// Read ahead, it is read on a thread of its own once the chooser has
-// painted (at once when a grade is in force), and the marks follow when it
-// is there: the window never waits for it. Otherwise it is read on the spot once a grade is chosen.
+// look), and the table itself, which takes a moment to read the first time:
+// it is read on a thread of its own once the chooser has painted (at once
+// when a grade is in force or chosen), and the marks follow when it is
+// there: the window never waits for it.
 struct GradeData {
     bool installed = false;
     std::function<const std::optional<kanji_grades::GradeTable>&()> table;
-    bool readAhead = false;
 };
 
 // The installed KANJIDIC2, cached in the user's cache folder.
@@ -58,14 +57,14 @@ protected:
 
 private:
     void refresh();
-    const kanji_grades::GradeTable* table();  // null while read ahead, or when unreadable
+    const kanji_grades::GradeTable* table();  // null while being read, or when unreadable
     void startReading();
     void showDataMissing();
 
     QPlainTextEdit* text2_;
     GradeData data_;
-    const std::optional<kanji_grades::GradeTable>* table_ = nullptr;  // once asked for, or once read ahead
-    QFuture<const std::optional<kanji_grades::GradeTable>*> reading_;  // read ahead
+    const std::optional<kanji_grades::GradeTable>* table_ = nullptr;  // once read
+    QFuture<const std::optional<kanji_grades::GradeTable>*> reading_;
     bool readingStarted_ = false;
     QComboBox* chooser_ = nullptr;
     QLabel* count_ = nullptr;

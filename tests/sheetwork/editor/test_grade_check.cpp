@@ -238,6 +238,7 @@ TEST_F(GradeMarksTest, MarksTheQuestionsOnlyAndCountsTheDifferentKanji)
     EXPECT_EQ(tableRequests, 0) << "なし needs no table";
 
     marks.setGrade(2);
+    ASSERT_TRUE(kit_test::waitUntil([&] { return !marks.countText().isEmpty(); }, 10000));
     EXPECT_EQ(tableRequests, 1);
     EXPECT_EQ(marks.markedKanji(), (QStringList{"駅", "旅", "試", "験", "駅", "験"}));
     EXPECT_EQ(text2->extraSelections().size(), 6);
@@ -287,8 +288,10 @@ TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
         editor::GradeMarks marks(&window, text2, data, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
         auto* chooser = window.findChild<QComboBox*>(QStringLiteral("gakunen"));
         ASSERT_NE(chooser, nullptr);
-        if (data.installed)
+        if (data.installed) {
             marks.setGrade(2);
+            ASSERT_TRUE(kit_test::waitUntil([&] { return !marks.countText().isEmpty(); }, 10000));
+        }
         EXPECT_FALSE(chooser->isEnabled());
         EXPECT_EQ(chooser->currentText(), editor::kGradeDataMissing);
         EXPECT_EQ(marks.countText(), editor::kGradeDataMissing);
@@ -299,8 +302,8 @@ TEST_F(GradeMarksTest, WithoutTheDataTheChooserSaysSo)
     }
 }
 
-// Read ahead, the table is read on another thread once the chooser has
-// painted or a grade is chosen: choosing a grade while it is read returns at once with
+// The table is read on another thread once the chooser has painted or a
+// grade is chosen: choosing a grade while it is read returns at once with
 // nothing marked, and the marks come when the table is there. A table that
 // turns out unreadable then says the data is missing.
 TEST_F(GradeMarksTest, ATableReadAheadNeverHoldsUpTheWindow)
@@ -309,13 +312,11 @@ TEST_F(GradeMarksTest, ATableReadAheadNeverHoldsUpTheWindow)
     for (const bool readable : {true, false}) {
         SCOPED_TRACE(readable);
         std::binary_semaphore tableReady(0);
-        const editor::GradeData slowData{true,
-                                         [&]() -> const std::optional<GradeTable>& {
+        const editor::GradeData slowData{true, [&]() -> const std::optional<GradeTable>& {
                                              // Read on this thread, it would hold the window this long.
                                              static_cast<void>(tableReady.try_acquire_for(std::chrono::seconds(3)));
                                              return readable ? table : unreadable;
-                                         },
-                                         true};
+                                         }};
         QWidget window;
         auto* text2 = new QPlainTextEdit(&window);
         text2->setPlainText(sheetText(QStringLiteral("験"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("漢験")));
@@ -346,13 +347,11 @@ TEST_F(GradeMarksTest, ClosingWhileTheTableIsReadWaitsForTheReading)
     std::binary_semaphore tableReady(0);
     bool read = false;
     {
-        const editor::GradeData slowData{true,
-                                         [&]() -> const std::optional<GradeTable>& {
+        const editor::GradeData slowData{true, [&]() -> const std::optional<GradeTable>& {
                                              tableReady.acquire();
                                              read = true;
                                              return table;
-                                         },
-                                         true};
+                                         }};
         QWidget window;
         auto* text2 = new QPlainTextEdit(&window);
         editor::GradeMarks marks(&window, text2, slowData, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
@@ -362,12 +361,11 @@ TEST_F(GradeMarksTest, ClosingWhileTheTableIsReadWaitsForTheReading)
     EXPECT_TRUE(read);
 }
 
-// Read ahead with no grade in force, the table is read once the window has
+// With no grade in force, the table is read once the window has
 // painted, without a grade being chosen, and only once.
 TEST_F(GradeMarksTest, ATableReadAheadIsReadOnceTheWindowHasPainted)
 {
-    editor::GradeData readAhead = data();
-    readAhead.readAhead = true;
+    const editor::GradeData readAhead = data();
     auto* text2 = new QPlainTextEdit(&window);
     text2->setPlainText(sheetText(QStringLiteral("験"), {QStringLiteral("駅で旅の試験")}, QStringLiteral("漢験")));
     editor::GradeMarks marks(&window, text2, readAhead, QRect(0, 400, 200, 24), QRect(0, 430, 600, 20));
