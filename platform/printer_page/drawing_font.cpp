@@ -1,5 +1,6 @@
 #include "drawing_font.h"
 
+#include "harfbuzz_face.h"
 #include "printer_page.h"
 
 #include <QtEndian>
@@ -247,17 +248,9 @@ QByteArray nameTable(const QByteArray& original, const QString& family)
     return name.take();
 }
 
-struct BlobDeleter {
-    void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
-};
-struct FaceDeleter {
-    void operator()(hb_face_t* face) const { hb_face_destroy(face); }
-};
-
 void addTable(hb_face_t* builder, const char* tag, const QByteArray& table)
 {
-    std::unique_ptr<hb_blob_t, BlobDeleter> blob(
-        hb_blob_create(table.constData(), unsigned(table.size()), HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
+    HbBlob blob(hb_blob_create(table.constData(), unsigned(table.size()), HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
     hb_face_builder_add_table(builder, hb_tag_from_string(tag, 4), blob.get());
 }
 
@@ -329,7 +322,7 @@ QByteArray buildDrawingFont(const DrawingFontTables& source, const std::vector<D
         post.append('\0');
     qToBigEndian<quint32>(0x00030000, post.data());  // no glyph names
 
-    std::unique_ptr<hb_face_t, FaceDeleter> builder(hb_face_builder_create());
+    HbFace builder(hb_face_builder_create());
     addTable(builder.get(), "head", head);
     addTable(builder.get(), "hhea", hhea);
     addTable(builder.get(), "maxp", maxp.take());
@@ -341,7 +334,7 @@ QByteArray buildDrawingFont(const DrawingFontTables& source, const std::vector<D
     addTable(builder.get(), "loca", loca.take());
     addTable(builder.get(), "glyf", glyf.take());
     addTable(builder.get(), "hmtx", hmtx.take());
-    std::unique_ptr<hb_blob_t, BlobDeleter> font(hb_face_reference_blob(builder.get()));
+    HbBlob font(hb_face_reference_blob(builder.get()));
     unsigned length = 0;
     const char* data = hb_blob_get_data(font.get(), &length);
     if (length == 0)

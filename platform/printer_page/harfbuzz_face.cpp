@@ -5,11 +5,6 @@
 namespace platform {
 namespace {
 
-struct HbBlobDeleter {
-    void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
-};
-using HbBlob = std::unique_ptr<hb_blob_t, HbBlobDeleter>;
-
 struct HbDrawFuncsDeleter {
     void operator()(hb_draw_funcs_t* funcs) const { hb_draw_funcs_destroy(funcs); }
 };

@@ -14,12 +14,16 @@
 
 namespace platform {
 
+struct HbBlobDeleter {
+    void operator()(hb_blob_t* blob) const { hb_blob_destroy(blob); }
+};
 struct HbFaceDeleter {
     void operator()(hb_face_t* face) const { hb_face_destroy(face); }
 };
 struct HbFontDeleter {
     void operator()(hb_font_t* font) const { hb_font_destroy(font); }
 };
+using HbBlob = std::unique_ptr<hb_blob_t, HbBlobDeleter>;
 using HbFace = std::unique_ptr<hb_face_t, HbFaceDeleter>;
 using HbFont = std::unique_ptr<hb_font_t, HbFontDeleter>;
 
