@@ -36,10 +36,7 @@ void PdfFilePage::commit()
 {
     if (state_->printed.empty())
         throw PrinterPageError("PDF に書く文書がありません");
-    std::vector<const PageDocument*> documents;
-    for (const PageDocument& document : state_->printed)
-        documents.push_back(&document);
-    writePdfFile(state_->path, documents, state_->layout(), state_->textPainter, pdfTitle());
+    writePdfFile(state_->path, documentPointers(state_->printed), state_->layout(), state_->textPainter, pdfTitle());
     state_->printed.clear();
 }
 

@@ -116,6 +116,14 @@ void checkPrintable(const std::vector<PageDocument>& documents, const JobSetting
     }
 }
 
+std::vector<const PageDocument*> documentPointers(const std::vector<PageDocument>& documents)
+{
+    std::vector<const PageDocument*> pointers;
+    for (const PageDocument& document : documents)
+        pointers.push_back(&document);
+    return pointers;
+}
+
 QString pdfTitle()
 {
     const QString name = QCoreApplication::applicationName();

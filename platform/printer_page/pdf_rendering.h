@@ -23,6 +23,9 @@ void renderPdf(QIODevice& output, const std::vector<const PageDocument*>& docume
 QByteArray renderPdf(const std::vector<const PageDocument*>& documents, const QPageLayout& layout,
                      PrintedTextPainter& textPainter, const QString& title);
 
+// The documents as renderPdf() takes them.
+std::vector<const PageDocument*> documentPointers(const std::vector<PageDocument>& documents);
+
 // What no device can print (no copies, a text without a size, a line
 // without a width) is refused with PrinterPageError before anything of the
 // job is sent or painted.

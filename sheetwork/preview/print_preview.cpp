@@ -28,7 +28,6 @@ namespace preview {
 namespace {
 
 constexpr double kMillimetresPerPoint = 25.4 / 72.0;
-const QString kPdfTitle = QStringLiteral("sheetwork");
 
 // The documents of the print job, painted then as a PDF file is: the pages
 // are the job's PDF, made in memory rather than written out and read back.
@@ -42,14 +41,6 @@ public:
     }
     QString deviceName() const override { return {}; }
 };
-
-std::vector<const platform::PageDocument*> pointersTo(const std::vector<platform::PageDocument>& documents)
-{
-    std::vector<const platform::PageDocument*> pointers;
-    for (const platform::PageDocument& document : documents)
-        pointers.push_back(&document);
-    return pointers;
-}
 
 // A PDF file's page: the paper, portrait, without margins.
 QPageLayout pdfLayout(layouts::Paper paper)
@@ -95,8 +86,8 @@ std::unique_ptr<PreviewPages> PreviewPages::make(PreviewPipeline& pipeline, cons
     if (!printing::printSheet(buffer.value(), settings, printerFont, printed, platform::JobSettings{}).ok())
         return nullptr;
     try {
-        pages->pdf_ = platform::renderPdf(pointersTo(printed.documents), pdfLayout(settings.paper), *pipeline.painter_,
-                                          kPdfTitle);
+        pages->pdf_ = platform::renderPdf(platform::documentPointers(printed.documents), pdfLayout(settings.paper),
+                                          *pipeline.painter_, platform::pdfTitle());
     } catch (const platform::PrinterPageError&) {
         return nullptr;
     }
