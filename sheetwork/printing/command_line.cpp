@@ -2,6 +2,7 @@
 
 #include "platform/print_dialog/unattended_print_dialog.h"
 #include "platform/printer_page/pdf_file_page.h"
+#include "platform/printer_page/printed_text.h"
 #include "platform/printer_page/printer_faces.h"
 #include "platform/regular_files/regular_files.h"
 #include "platform/single_instance/single_instance.h"
@@ -314,6 +315,14 @@ private:
     std::unique_ptr<QTemporaryDir> private_;
 };
 
+// What the files of one run share: where their working files go, and the
+// text painter that measures their lines for the warnings, whose faces are
+// opened once a run rather than once a file.
+struct RunShared {
+    WorkingFolders workingFolders;
+    platform::PrintedTextPainter lineMeasure;
+};
+
 // The sheet the print job is about to print; an empty one when the buffer
 // cannot be read (the print job then says why).
 worksheet::ParsedSheet printBufferSheet(const QString& workingFolder)
@@ -329,12 +338,11 @@ QString whyNotPrinted(PrintEnd end)
 }
 
 bool printFile(const QString& file, const Request& request, platform::TextStyle& printerFont,
-               platform::PrinterPage& page, platform::PrintDialog& dialog, PrintSettings settings,
-               WorkingFolders& workingFolders)
+               platform::PrinterPage& page, platform::PrintDialog& dialog, PrintSettings settings, RunShared& shared)
 {
     const QFileInfo info(file);
     const QString dataFolder = info.absolutePath();
-    const QString working = workingFolders.forDataFolder(dataFolder);
+    const QString working = shared.workingFolders.forDataFolder(dataFolder);
     settings.dataFolder = working;
 
     // From the load to the print, no other run uses this folder's working
@@ -374,7 +382,8 @@ bool printFile(const QString& file, const Request& request, platform::TextStyle&
     }
     // Printed all the same, as the window prints them; the teacher is told
     // what the preview would show: blank answers, lines set closer or still too long.
-    for (const preview::SheetWarning& warning : preview::findSheetWarnings(printBufferSheet(working), settings)) {
+    for (const preview::SheetWarning& warning :
+         preview::findSheetWarnings(printBufferSheet(working), settings, shared.lineMeasure)) {
         const bool blank = warning.text.endsWith(QStringLiteral("が空です"));
         reportError(QStringLiteral("%1: %2%3。")
                         .arg(file, warning.text, blank ? QStringLiteral("（空欄のまま印刷します）") : QString()));
@@ -481,9 +490,9 @@ int runRequest(const Request& request, const PrintersLoader& loadPrinters)
             return kExitFailed;
         }
 
-        WorkingFolders workingFolders;
+        RunShared shared;
         for (const QString& file : request.files)
-            if (!printFile(file, request, printerFont, page, dialog, settings, workingFolders))
+            if (!printFile(file, request, printerFont, page, dialog, settings, shared))
                 return kExitFailed;  // the page goes without commit: no PDF
 
         if (destination.pdfFile)
